@@ -1,0 +1,66 @@
+// Splitting of the command tail and reading of integer parameters.
+#include "common/command_line.hpp"
+
+namespace common {
+namespace {
+
+bool separates(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::optional<unsigned> hex_digit(char c) {
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+    return std::nullopt;
+}
+
+}  // namespace
+
+Parameters::Parameters(std::string_view command_tail) {
+    std::size_t i = 0;
+    while (i < command_tail.size()) {
+        while (i < command_tail.size() && separates(command_tail[i])) ++i;
+        std::size_t start = i;
+        while (i < command_tail.size() && !separates(command_tail[i])) ++i;
+        if (i > start) texts_.emplace_back(command_tail.substr(start, i - start));
+    }
+}
+
+std::string_view Parameters::operator[](int n) const {
+    if (n < 1 || n > count()) return {};
+    return texts_[static_cast<std::size_t>(n - 1)];
+}
+
+std::optional<std::int32_t> parse_integer(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (!text.empty() && text.front() == '$') {
+        text.remove_prefix(1);
+        if (text.empty()) return std::nullopt;
+        std::uint32_t value = 0;
+        int significant = 0;
+        for (char c : text) {
+            auto digit = hex_digit(c);
+            if (!digit) return std::nullopt;
+            if (value != 0 || *digit != 0) ++significant;
+            if (significant > 8) return std::nullopt;
+            value = value << 4 | *digit;
+        }
+        // Two's complement throughout: -$10 is -16, -$80000000 stays itself.
+        return static_cast<std::int32_t>(negative ? 0u - value : value);
+    }
+    if (text.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > std::int64_t{1} << 31) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace common

@@ -1,0 +1,54 @@
+// Decimal fields, two digits at a time: the data writer formats millions
+// of them.
+#include "common/decimal.hpp"
+
+#include <array>
+#include <cstring>
+
+namespace common {
+namespace {
+
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+}  // namespace
+
+char* put_decimal_field(char* out, std::int64_t value, int width) {
+    std::array<char, max_decimal_digits + 1> digits;
+    char* end = digits.data() + digits.size();
+    char* p = end;
+    bool negative = value < 0;
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    while (magnitude >= 100) {
+        p -= 2;
+        std::memcpy(p, &digit_pairs[(magnitude % 100) * 2], 2);
+        magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+        p -= 2;
+        std::memcpy(p, &digit_pairs[magnitude * 2], 2);
+    } else {
+        *--p = static_cast<char>('0' + magnitude);
+    }
+    if (negative) *--p = '-';
+    auto length = static_cast<int>(end - p);
+    for (int pad = width - length; pad > 0; --pad) *out++ = ' ';
+    std::memcpy(out, p, static_cast<std::size_t>(length));
+    return out + length;
+}
+
+std::string decimal_field(std::int64_t value, int width) {
+    std::array<char, max_decimal_digits + 1> text;
+    char* end = put_decimal_field(text.data(), value, width < max_decimal_digits ? width : 0);
+    std::string field(text.data(), end);
+    if (width > static_cast<int>(field.size())) field.insert(0, static_cast<std::size_t>(width) - field.size(), ' ');
+    return field;
+}
+
+}  // namespace common

@@ -1,0 +1,22 @@
+// Usage texts and the overwrite confirmation.
+#include "common/dialogue.hpp"
+
+namespace common {
+
+void write_lines(Console& console, std::span<const std::string_view> lines) {
+    for (std::string_view line : lines) console.write_line(line);
+}
+
+Overwrite confirm_overwrite(Console& console) {
+    console.write_text("WARNING: Output file already exists. ");
+    while (true) {
+        console.write_text("Overwrite? [Y]es, [N]o: ");
+        auto answer = console.read_answer();
+        if (!answer) return Overwrite::refuse;
+        char c = (*answer >= 'a' && *answer <= 'z') ? static_cast<char>(*answer - 'a' + 'A') : *answer;
+        if (c == 'Y') return Overwrite::proceed;
+        if (c == 'N') return Overwrite::refuse;
+    }
+}
+
+}  // namespace common

@@ -1,0 +1,119 @@
+// Block and text files with the pending I/O failure.
+#include "common/files.hpp"
+
+#include <cstring>
+
+namespace common {
+
+BlockFile::~BlockFile() {
+    if (is_open()) dos::close_file(handle_);
+}
+
+void BlockFile::open(const FileName& name, Access access) {
+    auto opened = dos::open_file(name.spelling, access);
+    io_.record(opened.failure);
+    if (opened.ok()) {
+        handle_ = opened.value;
+        position_ = 0;
+    }
+}
+
+bool BlockFile::at_end() {
+    if (!is_open()) return true;
+    auto size = dos::file_size(handle_);
+    io_.record(size.failure);
+    return !size.ok() || position_ >= size.value;
+}
+
+std::size_t BlockFile::read(std::span<std::byte> buffer) {
+    if (!is_open()) {
+        io_.record(failure::file_not_open);
+        return 0;
+    }
+    auto got = dos::read_file(handle_, buffer);
+    io_.record(got.failure);
+    position_ += got.value;
+    return got.value;
+}
+
+void BlockFile::close() {
+    if (!is_open()) {
+        io_.record(failure::file_not_open);
+        return;
+    }
+    io_.record(dos::close_file(handle_));
+    handle_ = -1;
+}
+
+TextFile::~TextFile() {
+    if (handle_ >= 0) dos::close_file(handle_);
+}
+
+bool TextFile::open_for_reading(const FileName& name) {
+    auto opened = dos::open_file(name.spelling, dos::Access::read_only);
+    io_.record(opened.failure);
+    if (!opened.ok()) return false;
+    handle_ = opened.value;
+    output_ = false;
+    return true;
+}
+
+void TextFile::create(const FileName& name) {
+    if (handle_ >= 0) close();
+    auto created = dos::create_file(name.spelling);
+    io_.record(created.failure);
+    if (created.ok()) {
+        handle_ = created.value;
+        output_ = true;
+        used_ = 0;
+    }
+}
+
+void TextFile::write_out(std::string_view bytes) {
+    auto written = dos::write_file(handle_, std::as_bytes(std::span(bytes.data(), bytes.size())));
+    io_.record(written.failure);
+}
+
+void TextFile::flush() {
+    if (used_ > 0) write_out({buffer_.data(), used_});
+    used_ = 0;
+}
+
+bool TextFile::write_text(std::string_view text) {
+    if (io_.files_blocked()) return false;
+    if (handle_ < 0 || !output_) {
+        io_.record(failure::file_not_open);
+        return false;
+    }
+    if (text.size() > buffer_.size() - used_) {
+        flush();
+        if (io_.files_blocked()) return false;
+        // Large blocks go out directly rather than through the buffer.
+        if (text.size() >= buffer_.size()) {
+            write_out(text);
+            return true;
+        }
+    }
+    std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+    return true;
+}
+
+bool TextFile::write_line(std::string_view text) { return write_text(text) && write_text("\r\n"); }
+
+void TextFile::close() {
+    if (handle_ < 0) {
+        io_.record(failure::file_not_open);
+        return;
+    }
+    if (output_) flush();
+    io_.record(dos::close_file(handle_));
+    handle_ = -1;
+    output_ = false;
+}
+
+bool same_file(const FileName& a, const FileName& b) {
+    return a.expanded == b.expanded || dos::same_existing_file(a.spelling, b.spelling);
+}
+
+}  // namespace common

@@ -1,0 +1,81 @@
+// DATA2SRC: turns any data file into an include file.
+//
+// usage: DATA2SRC.EXE <command> <source file> <destination file>
+//
+// The command (-ab, -aw, -ad, -pb, -pw, -pd) picks bytes, words or
+// doublewords in assembly style (db, dw, dd lines) or Turbo Pascal style
+// (comma-separated lists for a typed constant). Each element is written as
+// a decimal number, eight to a line. An existing destination is replaced
+// only after the user answers Y. Every run ends with exit status 0.
+#include <array>
+#include <string_view>
+
+#include "common/dialogue.hpp"
+#include "common/files.hpp"
+#include "common/include_command.hpp"
+#include "common/program.hpp"
+#include "datainc/data_writer.hpp"
+
+namespace {
+
+constexpr std::array<std::string_view, 6> usage_head = {
+    "DATA2SRC by Kip/xeVol.",
+    "This utility converts a data file into an include-style one.",
+    "Parameters:",
+    "DATA2SRC.EXE <command> <source file> <destination file>",
+    "",
+    "Commands are:",
+};
+
+void print_usage(common::Console& console) {
+    common::write_lines(console, usage_head);
+    common::write_lines(console, common::include_usage_lines);
+}
+
+void convert(common::Session& session) {
+    common::Console& console = session.console;
+    const common::Parameters& parameters = session.parameters;
+    if (parameters.count() != 3) {
+        print_usage(console);
+        return;
+    }
+    std::string_view command = parameters[1];
+    common::FileName source_name = common::expand_file_name(parameters[2], session.drives);
+    common::FileName destination_name = common::expand_file_name(parameters[3], session.drives);
+
+    common::IncludeCode code = common::match_include_command(command);
+    if (code == common::no_include_command) {
+        console.write_line("ERROR: Invalid command.");
+        return;
+    }
+    if (common::same_file(source_name, destination_name)) {
+        console.write_line("ERROR: Source and destination files must be different.");
+        return;
+    }
+
+    common::BlockFile source(session.io);
+    source.open(source_name, common::Access::read_write);
+    if (session.io.query() != 0) {
+        console.write_line("ERROR: File not found.");
+        return;
+    }
+
+    common::TextFile destination(session.io);
+    bool exists = destination.open_for_reading(destination_name);
+    session.io.query();
+    if (exists && common::confirm_overwrite(console) == common::Overwrite::refuse) {
+        console.write_line("ERROR: Operation cancelled.");
+        destination.close();
+        source.close();
+        return;
+    }
+
+    destination.create(destination_name);
+    datainc::write_data(code, source, destination);
+    destination.close();
+    source.close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return common::run_program(argc, argv, convert); }

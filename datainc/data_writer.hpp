@@ -1,0 +1,19 @@
+// The data writer of DATA2SRC: every element of the source as a decimal
+// field, eight to a line, in the include style of the include command.
+#pragma once
+
+#include "common/files.hpp"
+#include "common/include_command.hpp"
+
+namespace datainc {
+
+// Width of the decimal field of each element size: 3, 5 or 10.
+int field_width(common::ElementSize size);
+
+// Reads `source` from its position to its end and writes the lines to
+// `destination`. Elements are little-endian; a short last element has its
+// missing high bytes 0. Doublewords print signed. Every line, the last one
+// too, ends with CR LF; the line suffix is left off the last line only.
+void write_data(common::IncludeCode code, common::ByteSource& source, common::TextSink& destination);
+
+}  // namespace datainc

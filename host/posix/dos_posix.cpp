@@ -1,0 +1,268 @@
+// The DOS services on a POSIX host: drive C: over the host root, names
+// found whatever their letter case, DOS read-only rules that hold for root
+// too, and host failures mapped to DOS failure numbers.
+#include "host/dos.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <clocale>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace dos {
+namespace {
+
+constexpr char host_drive = 'C';
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
+}
+
+bool entry_exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The spelling of one path component inside host directory `parent`: the
+// entry spelt as given, else the first entry (in byte order) that differs
+// only in the case of a-z, else the name as given (a new name).
+std::string host_component(const std::string& parent, std::string_view name) {
+    std::string exact = parent + std::string(name);
+    if (entry_exists(exact)) return std::string(name);
+    DIR* dir = ::opendir(parent.empty() ? "." : parent.c_str());
+    if (dir == nullptr) return std::string(name);
+    std::optional<std::string> best;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view candidate = entry->d_name;
+        if (equal_ignoring_case(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+    }
+    ::closedir(dir);
+    return best.value_or(std::string(name));
+}
+
+// The host path of a DOS path; nothing for a drive that does not exist.
+std::optional<std::string> host_path(std::string_view path) {
+    if (path.size() >= 2 && path[1] == ':') {
+        if (ascii_upper(path[0]) != host_drive) return std::nullopt;
+        path.remove_prefix(2);
+    }
+    std::string result;
+    if (!path.empty() && is_separator(path.front())) result = "/";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = start;
+        while (end < path.size() && !is_separator(path[end])) ++end;
+        std::string_view name = path.substr(start, end - start);
+        if (!name.empty()) {
+            result += (name == "." || name == "..") ? std::string(name) : host_component(result, name);
+            if (end < path.size()) result += '/';
+        }
+        start = end + 1;
+    }
+    if (result.empty()) result = ".";
+    return result;
+}
+
+std::string parent_of(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    auto slash = trimmed.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : trimmed.substr(0, slash);
+}
+
+std::uint16_t failure_of(int error, const std::string& path) {
+    switch (error) {
+    case ENOENT: {
+        struct stat st;
+        bool parent_is_directory = ::stat(parent_of(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        return parent_is_directory ? failure::file_not_found : failure::path_not_found;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return failure::path_not_found;
+    case EMFILE:
+    case ENFILE:
+        return failure::too_many_open_files;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+        return failure::access_denied;
+    case EBADF:
+        return failure::invalid_handle;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return failure::disk_full;
+    case EROFS:
+        return failure::write_protected;
+    default:
+        return failure::general_failure;
+    }
+}
+
+// DOS's read-only attribute: the running user may not write the file by
+// its mode bits. Root may write anything, so for root it is a file with no
+// write bit at all; the rule thus holds whoever runs the program.
+bool read_only(const std::string& path, const struct stat& st) {
+    if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+Result<Handle> open_host(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) return {-1, failure_of(errno, path)};
+    // Non-blocking only so that opening a pipe cannot hang; reads block.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return {-1, failure::access_denied};
+    }
+    return {fd, failure::none};
+}
+
+extern "C" void end_on_break(int) { ::_exit(255); }
+
+bool utf8_terminal() {
+    static const bool answer = ::isatty(standard_output) == 1 && [] {
+        std::string_view codeset = ::nl_langinfo(CODESET);
+        return codeset == "UTF-8" || codeset == "utf8";
+    }();
+    return answer;
+}
+
+Result<std::size_t> write_all(Handle handle, const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(handle, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {done, errno == EPIPE ? failure::general_failure : failure_of(errno, "")};
+        if (n == 0) return {done, failure::disk_full};
+        done += static_cast<std::size_t>(n);
+    }
+    return {done, failure::none};
+}
+
+}  // namespace
+
+void start_program() {
+    std::setlocale(LC_CTYPE, "");
+    struct sigaction on_break {};
+    on_break.sa_handler = end_on_break;
+    ::sigemptyset(&on_break.sa_mask);
+    ::sigaction(SIGINT, &on_break, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+std::string command_tail(int argc, char** argv) {
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) tail += ' ';
+        tail += argv[i];
+    }
+    return tail;
+}
+
+char current_drive() { return host_drive; }
+
+std::optional<std::string> current_directory(char drive) {
+    if (ascii_upper(drive) != host_drive) return std::nullopt;
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    std::string directory(buffer.data() + 1);  // without the leading "/"
+    std::replace(directory.begin(), directory.end(), '/', '\\');
+    return directory;
+}
+
+Result<Handle> open_file(std::string_view path, Access access) {
+    auto host = host_path(path);
+    if (!host) return {-1, failure::path_not_found};
+    if (access == Access::read_only) return open_host(*host, O_RDONLY);
+    struct stat st;
+    if (::stat(host->c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && read_only(*host, st))
+        return {-1, failure::access_denied};
+    return open_host(*host, O_RDWR);
+}
+
+Result<Handle> create_file(std::string_view path) {
+    auto host = host_path(path);
+    if (!host) return {-1, failure::path_not_found};
+    struct stat st;
+    if (::stat(host->c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || read_only(*host, st)))
+        return {-1, failure::access_denied};
+    return open_host(*host, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+std::uint16_t close_file(Handle handle) {
+    if (::close(handle) != 0 && errno != EINTR) return failure_of(errno, "");
+    return failure::none;
+}
+
+Result<std::size_t> read_file(Handle handle, std::span<std::byte> buffer) {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        ssize_t n = ::read(handle, buffer.data() + done, buffer.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {done, failure_of(errno, "")};
+        if (n == 0 || handle == standard_input) {
+            done += static_cast<std::size_t>(n);
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {done, failure::none};
+}
+
+Result<std::size_t> write_file(Handle handle, std::span<const std::byte> bytes) {
+    auto data = reinterpret_cast<const char*>(bytes.data());
+    if (handle == standard_output && utf8_terminal()) {
+        std::string shown = cp437_to_utf8({data, bytes.size()});
+        auto written = write_all(handle, shown.data(), shown.size());
+        return {written.ok() ? bytes.size() : 0, written.failure};
+    }
+    return write_all(handle, data, bytes.size());
+}
+
+Result<std::uint64_t> file_position(Handle handle) {
+    off_t position = ::lseek(handle, 0, SEEK_CUR);
+    if (position < 0) return {0, failure_of(errno, "")};
+    return {static_cast<std::uint64_t>(position), failure::none};
+}
+
+Result<std::uint64_t> file_size(Handle handle) {
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return {0, failure_of(errno, "")};
+    return {S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0, failure::none};
+}
+
+bool same_existing_file(std::string_view a, std::string_view b) {
+    auto host_a = host_path(a);
+    auto host_b = host_path(b);
+    struct stat st_a, st_b;
+    return host_a && host_b && ::stat(host_a->c_str(), &st_a) == 0 && ::stat(host_b->c_str(), &st_b) == 0 &&
+           st_a.st_dev == st_b.st_dev && st_a.st_ino == st_b.st_ino;
+}
+
+bool output_is_device() { return ::isatty(standard_output) == 1; }
+
+void terminate(std::uint8_t status) { ::_exit(status); }
+
+}  // namespace dos
