@@ -1,0 +1,209 @@
+// Scratch directories, file helpers and run_tool for the end-to-end tests.
+#include "tests/support/tool_test.hpp"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <random>
+#include <signal.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tool_test {
+
+ScratchDir::ScratchDir() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tooltest.XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
+    path_ = std::filesystem::canonical(pattern);
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    // Read-only entries left by a test must not stop the clean-up.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow,
+                                     ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string random_bytes(std::size_t count, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(count, '\0');
+    for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+namespace {
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+RunningTool::RunningTool(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& dir) {
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::dup2(in_pipe[0], 0);
+        ::dup2(out_pipe[1], 1);
+        ::dup2(err_pipe[1], 2);
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
+        ::signal(SIGPIPE, SIG_DFL);
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(in_pipe[0]);
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    input_ = in_pipe[1];
+    output_ = out_pipe[0];
+    errors_ = err_pipe[0];
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+RunningTool::~RunningTool() {
+    close_fd(input_);
+    close_fd(output_);
+    close_fd(errors_);
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::string RunningTool::read_until(const std::string& text) {
+    auto ends_with_text = [&] {
+        const std::string& out = result_.output;
+        return out.size() >= text.size() && out.compare(out.size() - text.size(), text.size(), text) == 0;
+    };
+    std::array<char, 4096> chunk;
+    while (output_ >= 0 && !ends_with_text()) {
+        pollfd fd{output_, POLLIN, 0};
+        if (::poll(&fd, 1, 10000) <= 0) break;
+        ssize_t n = ::read(output_, chunk.data(), chunk.size());
+        if (n <= 0) break;
+        result_.output.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    return result_.output;
+}
+
+void RunningTool::send_signal(int signal) { ::kill(pid_, signal); }
+
+void RunningTool::close_input() { close_fd(input_); }
+
+ToolResult RunningTool::wait() {
+    close_input();
+    std::array<pollfd, 2> fds{{{output_, POLLIN, 0}, {errors_, POLLIN, 0}}};
+    std::array<char, 65536> chunk;
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        if (::poll(fds.data(), fds.size(), -1) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            ssize_t n = ::read(fds[i].fd, chunk.data(), chunk.size());
+            if (n <= 0) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+            } else {
+                (i == 0 ? result_.output : result_.errors).append(chunk.data(), static_cast<std::size_t>(n));
+            }
+        }
+    }
+    output_ = errors_ = -1;
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid_, &status, 0, &usage);
+    pid_ = -1;
+    result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result_.peak_resident_kib = usage.ru_maxrss;
+    return result_;
+}
+
+void RunningTool::write_input(const std::string& bytes) {
+    std::size_t done = 0;
+    while (input_ >= 0 && done < bytes.size()) {
+        ssize_t n = ::write(input_, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+ToolResult run_tool(const std::string& program, const ToolCase& row, const std::filesystem::path& dir) {
+    RunningTool tool(program, row.args, dir);
+    tool.write_input(row.input);
+    return tool.wait();
+}
+
+std::string escaped(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c == '\r') text += "\\r";
+        else if (c == '\n') text += "\\n\n";
+        else if (c == '\t') text += "\\t";
+        else if (c == '\\') text += "\\\\";
+        else if (c < 0x20 || c >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            text += hex;
+        } else text += static_cast<char>(c);
+    }
+    return text;
+}
+
+::testing::AssertionResult matches(const ToolCase& row, const ToolResult& result) {
+    if (result.output == row.output && result.status == row.status) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << "row \"" << row.name << "\"\n";
+    if (result.status != row.status) failure << "exit status " << result.status << ", expected " << row.status << "\n";
+    if (result.output != row.output) {
+        std::size_t at = 0;
+        while (at < result.output.size() && at < row.output.size() && result.output[at] == row.output[at]) ++at;
+        failure << "standard output differs from byte " << at << "\n--- expected\n"
+                << escaped(row.output) << "\n--- got\n"
+                << escaped(result.output) << "\n";
+    }
+    failure << "--- standard error\n" << result.errors;
+    return failure;
+}
+
+std::string shell(const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
+    std::array<char, 4096> chunk;
+    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) output.append(chunk.data(), n);
+    int status = ::pclose(pipe);
+    EXPECT_EQ(status, 0) << command << "\n" << output;
+    return output;
+}
+
+}  // namespace tool_test

@@ -1,0 +1,88 @@
+// What the end-to-end tests share: a scratch directory, file helpers, and
+// run_tool, which runs a built program there and compares what a user sees.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tool_test {
+
+// A fresh directory, removed with everything in it at the end of the test.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+std::string read_file(const std::filesystem::path& path);
+// Bytes from a fixed seed, so that every run tests the same data.
+std::string random_bytes(std::size_t count, unsigned seed);
+
+// One row of a table of runs.
+struct ToolCase {
+    std::string name;               // what the row checks, shown when it fails
+    std::vector<std::string> args;  // arguments after the program name
+    std::string input;              // standard input (up to 64 KiB), then end of input
+    std::string output;             // standard output, byte for byte
+    int status = 0;                 // exit status
+};
+
+struct ToolResult {
+    std::string output;
+    std::string errors;  // standard error, shown when a row fails
+    int status = -1;     // exit status; 128 + n for a signal n
+    long peak_resident_kib = 0;  // the program's peak resident memory
+};
+
+// Runs `program` in `dir` with `row`'s arguments and input.
+ToolResult run_tool(const std::string& program, const ToolCase& row, const std::filesystem::path& dir);
+
+// A program left running, for what must happen while it waits: its
+// standard input stays open until close_input().
+class RunningTool {
+public:
+    RunningTool(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir);
+    ~RunningTool();
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+    // Reads standard output until it ends with `text` (or the program ends
+    // or 10 seconds pass); gives all output read so far.
+    std::string read_until(const std::string& text);
+    // Input for the program; a pipe holds 64 KiB before this waits.
+    void write_input(const std::string& bytes);
+    void send_signal(int signal);
+    void close_input();
+    // Waits for the end: the result with all of its output.
+    ToolResult wait();
+
+private:
+    int pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    int errors_ = -1;
+    ToolResult result_;
+};
+
+// The run's output and status against the row's, with the row's name, an
+// escaped view of both outputs and the standard error on a mismatch.
+::testing::AssertionResult matches(const ToolCase& row, const ToolResult& result);
+
+// Text with CR, LF, TAB and other unprintable bytes written as escapes.
+std::string escaped(const std::string& bytes);
+
+// Runs a command line through the shell and gives its output; for the real
+// consumers (assemblers, compilers). Fails the test when it exits non-zero.
+std::string shell(const std::string& command);
+
+}  // namespace tool_test
