@@ -1,1 +1,46 @@
+// Decimal fields and the run-time error report line.
 #include <gtest/gtest.h>
+
+#include "common/decimal.hpp"
+#include "common/runtime_error.hpp"
+
+namespace {
+
+TEST(DecimalField, RightAlignedNeverCut) {
+    struct Row {
+        std::int64_t value;
+        int width;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0, 3, "  0"},
+        {255, 3, "255"},
+        {1000, 3, "1000"},  // longer than the width: written whole
+        {4660, 5, " 4660"},
+        {65535, 5, "65535"},
+        {-1, 10, "        -1"},
+        {INT32_MIN, 10, "-2147483648"},
+        {INT32_MAX, 10, "2147483647"},
+        {-128, 4, "-128"},
+        {99, 0, "99"},
+        {INT64_MIN, 0, "-9223372036854775808"},
+        {7, 25, "                        7"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(common::decimal_field(row.value, row.width), row.text) << row.value;
+        if (row.width <= common::max_decimal_digits) {
+            char buffer[common::max_decimal_digits + 1];
+            char* end = common::put_decimal_field(buffer, row.value, row.width);
+            EXPECT_EQ(std::string(buffer, end), row.text) << row.value;
+        }
+    }
+}
+
+TEST(RuntimeErrorReport, ThreeDecimalDigitsAndTwoHexGroups) {
+    using common::ErrorUnit;
+    EXPECT_EQ(common::runtime_error_line(200, {ErrorUnit::sine_tables, 4}), "Runtime error 200 at 0003:0004.");
+    EXPECT_EQ(common::runtime_error_line(5, {ErrorUnit::palette_extractor, 0xA1}), "Runtime error 005 at 0005:00A1.");
+    EXPECT_EQ(common::runtime_error_line(162, {ErrorUnit::shared, 0xBEEF}), "Runtime error 162 at 0001:BEEF.");
+}
+
+}  // namespace
