@@ -17,14 +17,28 @@ constexpr std::array<char, 200> digit_pairs = [] {
     return pairs;
 }();
 
+int digit_count(std::uint64_t magnitude) {
+    int digits = 1;
+    for (; magnitude >= 10000; magnitude /= 10000) digits += 4;
+    if (magnitude >= 1000) return digits + 3;
+    if (magnitude >= 100) return digits + 2;
+    return magnitude >= 10 ? digits + 1 : digits;
+}
+
 }  // namespace
 
+// The digits are written from the end of the field towards its start,
+// straight into place.
 char* put_decimal_field(char* out, std::int64_t value, int width) {
-    std::array<char, max_decimal_digits + 1> digits;
-    char* end = digits.data() + digits.size();
-    char* p = end;
     bool negative = value < 0;
     std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    int length = digit_count(magnitude) + (negative ? 1 : 0);
+    if (width > length) {
+        std::memset(out, ' ', static_cast<std::size_t>(width - length));
+        out += width - length;
+    }
+    char* end = out + length;
+    char* p = end;
     while (magnitude >= 100) {
         p -= 2;
         std::memcpy(p, &digit_pairs[(magnitude % 100) * 2], 2);
@@ -37,10 +51,7 @@ char* put_decimal_field(char* out, std::int64_t value, int width) {
         *--p = static_cast<char>('0' + magnitude);
     }
     if (negative) *--p = '-';
-    auto length = static_cast<int>(end - p);
-    for (int pad = width - length; pad > 0; --pad) *out++ = ' ';
-    std::memcpy(out, p, static_cast<std::size_t>(length));
-    return out + length;
+    return end;
 }
 
 std::string decimal_field(std::int64_t value, int width) {

@@ -102,6 +102,8 @@ TEST(DataWriter, Layouts) {
         {"five bytes as words: the last byte alone", 2, "\x01\x02\x03\x04\x05", "\tdw\t  513,  1027,     5\r\n"},
         {"four FFh as a doubleword is -1", 3, "\xFF\xFF\xFF\xFF", "\tdd\t        -1\r\n"},
         {"top bit only: 11 characters, no blank", 19, std::string("\x00\x00\x00\x80", 4), "  -2147483648\r\n"},
+        {"-999999999 fills the field of 10", 3, "\x01\x36\x65\xC4", "\tdd\t-999999999\r\n"},
+        {"-1000000000 takes 11", 3, std::string("\x00\x36\x65\xC4", 4), "\tdd\t-1000000000\r\n"},
         {"three bytes as a doubleword", 3, "\x01\x02\x03", "\tdd\t    197121\r\n"},
         {"words never print negative", 18, "\xFF\xFF", "  65535\r\n"},
     };
