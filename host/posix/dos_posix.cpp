@@ -162,10 +162,12 @@ Result<std::size_t> write_all(Handle handle, const char* data, std::size_t size)
 
 void start_program() {
     std::setlocale(LC_CTYPE, "");
-    struct sigaction on_break {};
+    struct sigaction on_break {}, before {};
     on_break.sa_handler = end_on_break;
     ::sigemptyset(&on_break.sa_mask);
-    ::sigaction(SIGINT, &on_break, nullptr);
+    ::sigaction(SIGINT, &on_break, &before);
+    // A program started with Ctrl-C ignored (a background job) keeps it so.
+    if (before.sa_handler == SIG_IGN) ::sigaction(SIGINT, &before, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 }
 
