@@ -1,1 +1,559 @@
+// End-to-end tests of DATA2SRC: the built program runs in a scratch
+// directory; standard output, the exit status and every file in the
+// directory are compared byte for byte with what a user must see.
 #include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/tool_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tool_test::ScratchDir;
+using tool_test::ToolCase;
+using tool_test::ToolResult;
+
+const std::string program = DATA2SRC;
+
+const std::string usage_text =
+    "DATA2SRC by Kip/xeVol.\r\n"
+    "This utility converts a data file into an include-style one.\r\n"
+    "Parameters:\r\n"
+    "DATA2SRC.EXE <command> <source file> <destination file>\r\n"
+    "\r\n"
+    "Commands are:\r\n"
+    "-ab: Assembly-style output file of bytes.\r\n"
+    "-aw: Assembly-style output file of words.\r\n"
+    "-ad: Assembly-style output file of doublewords.\r\n"
+    "-pb: Turbo Pascal-style output file of bytes.\r\n"
+    "-pw: Turbo Pascal-style output file of words.\r\n"
+    "-pd: Turbo Pascal-style output file of doublewords.\r\n";
+
+const std::string invalid_command = "ERROR: Invalid command.\r\n";
+const std::string same_file = "ERROR: Source and destination files must be different.\r\n";
+const std::string not_found = "ERROR: File not found.\r\n";
+const std::string cancelled = "ERROR: Operation cancelled.\r\n";
+const std::string warning = "WARNING: Output file already exists. ";
+const std::string question = "Overwrite? [Y]es, [N]o: ";
+
+// The ten bytes 00h..09h, and what -ab makes of them, written out by hand.
+const std::string ten_bytes("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09", 10);
+const std::string ten_bytes_ab =
+    "\tdb\t  0,   1,   2,   3,   4,   5,   6,   7\r\n"
+    "\tdb\t  8,   9\r\n";
+const std::string old_destination = "old contents\r\n";
+
+// An include file made independently of the program: every element
+// little-endian from the bytes there are, printed with std::to_string.
+std::string expected_include(const std::string& bytes, int element_bytes, bool pascal) {
+    const std::size_t width = element_bytes == 1 ? 3 : element_bytes == 2 ? 5 : 10;
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at < bytes.size(); at += static_cast<std::size_t>(element_bytes)) {
+        std::uint32_t value = 0;
+        for (int k = 0; k < element_bytes && at + static_cast<std::size_t>(k) < bytes.size(); ++k)
+            value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]))
+                     << (8 * k);
+        std::string field = element_bytes == 4 ? std::to_string(static_cast<std::int32_t>(value)) : std::to_string(value);
+        if (field.size() < width) field.insert(0, width - field.size(), ' ');
+        fields.push_back(field);
+    }
+    const std::string directive = element_bytes == 1 ? "db" : element_bytes == 2 ? "dw" : "dd";
+    std::string text;
+    for (std::size_t first = 0; first < fields.size(); first += 8) {
+        text += pascal ? "  " : "\t" + directive + "\t";
+        for (std::size_t i = first; i < fields.size() && i < first + 8; ++i) {
+            if (i > first) text += ", ";
+            text += fields[i];
+        }
+        if (pascal && first + 8 < fields.size()) text += ",";
+        text += "\r\n";
+    }
+    return text;
+}
+
+// Every entry below `dir`: a regular file by its bytes, a directory and a
+// link by a mark, so that a comparison shows any file touched or made.
+using Files = std::map<std::string, std::string>;
+
+Files snapshot(const fs::path& dir) {
+    Files files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        std::string name = fs::relative(entry.path(), dir).string();
+        if (entry.is_symlink()) files[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else if (entry.is_directory()) files[name] = "<directory>";
+        else files[name] = tool_test::read_file(entry.path());
+    }
+    return files;
+}
+
+std::string describe(const Files& files) {
+    std::string text;
+    for (const auto& [name, bytes] : files) text += name + ": " + tool_test::escaped(bytes) + "\n";
+    return text;
+}
+
+// "{dir}" in an argument stands for the scratch directory's absolute path.
+ToolCase in_dir(ToolCase row, const fs::path& dir) {
+    for (std::string& arg : row.args)
+        for (auto at = arg.find("{dir}"); at != std::string::npos; at = arg.find("{dir}"))
+            arg.replace(at, 5, dir.string());
+    return row;
+}
+
+// A run in a prepared directory: the files it meets, and the files
+// expected to differ afterwards (all others must keep their bytes).
+struct SceneRow {
+    ToolCase run;
+    void (*setup)(const fs::path& dir);
+    Files changes;
+};
+
+void run_scene(const SceneRow& row) {
+    SCOPED_TRACE(row.run.name);
+    ScratchDir dir;
+    row.setup(dir.path());
+    ToolCase run = in_dir(row.run, dir.path());
+    Files expected = snapshot(dir.path());
+    ToolResult result = tool_test::run_tool(program, run, dir.path());
+    EXPECT_TRUE(tool_test::matches(run, result));
+    for (const auto& [name, bytes] : row.changes) expected[name] = bytes;
+    EXPECT_EQ(describe(snapshot(dir.path())), describe(expected)) << "files after row \"" << row.run.name << "\"";
+}
+
+void source_only(const fs::path& dir) { tool_test::write_file(dir / "logo.bin", ten_bytes); }
+
+void source_and_destination(const fs::path& dir) {
+    source_only(dir);
+    tool_test::write_file(dir / "logo.inc", old_destination);
+}
+
+void read_only_source(const fs::path& dir) {
+    source_and_destination(dir);
+    fs::permissions(dir / "logo.bin", fs::perms(0444));
+}
+
+void read_only_destination(const fs::path& dir) {
+    source_and_destination(dir);
+    fs::permissions(dir / "logo.inc", fs::perms(0444));
+}
+
+void directory_as_source(const fs::path& dir) { fs::create_directory(dir / "data.bin"); }
+
+void directory_as_destination(const fs::path& dir) {
+    source_only(dir);
+    fs::create_directory(dir / "out.inc");
+}
+
+void linked_source(const fs::path& dir) {
+    source_only(dir);
+    fs::create_symlink("logo.bin", dir / "link.bin");
+    fs::create_hard_link(dir / "logo.bin", dir / "hard.bin");
+    fs::create_directory_symlink(".", dir / "here");
+}
+
+void blank_in_name(const fs::path& dir) {
+    source_only(dir);
+    tool_test::write_file(dir / "my logo.bin", ten_bytes);
+}
+
+void with_subdirectory(const fs::path& dir) {
+    source_only(dir);
+    fs::create_directory(dir / "sub");
+}
+
+void two_case_variants(const fs::path& dir) {
+    source_only(dir);
+    tool_test::write_file(dir / "logo.inc", old_destination);
+    tool_test::write_file(dir / "Logo.inc", "other\r\n");
+}
+
+void empty_directory(const fs::path&) {}
+
+void run_scenes(const std::vector<SceneRow>& rows) {
+    for (const SceneRow& row : rows) run_scene(row);
+}
+
+TEST(Data2srcUsage, AnyCountButThreeGivesTheUsageTextAndTouchesNothing) {
+    run_scenes({
+        {{"no parameters", {}, "", usage_text}, source_only, {}},
+        {{"two parameters", {"-ab", "logo.bin"}, "", usage_text}, source_only, {}},
+        {{"four parameters", {"-ab", "logo.bin", "logo.inc", "extra"}, "y\n", usage_text}, source_and_destination, {}},
+        {{"a shell-quoted name with a blank is two parameters", {"-ab", "my logo.bin", "logo.inc"}, "", usage_text},
+         blank_in_name,
+         {}},
+        {{"quote characters are ordinary: \"my logo.bin\" is still two parameters",
+          {"-ab", "\"my", "logo.bin\"", "logo.inc"},
+          "",
+          usage_text},
+         blank_in_name,
+         {}},
+        {{"a TAB inside an argument separates", {"-ab", "logo.bin", "logo\t.inc"}, "", usage_text}, source_only, {}},
+    });
+}
+
+TEST(Data2srcUsage, ParametersAreSplitAtBlanksAndTabsInsideArguments) {
+    run_scenes({
+        {{"one argument with TABs holds all three parameters", {"-ab\tlogo.bin\tlogo.inc"}, "", ""},
+         source_only,
+         {{"logo.inc", ten_bytes_ab}}},
+        {{"a blank inside an argument makes two parameters of it", {"-ab", "logo.bin logo.inc"}, "", ""},
+         source_only,
+         {{"logo.inc", ten_bytes_ab}}},
+        {{"other control characters separate too", {"-ab\x01logo.bin\x1Flogo.inc"}, "", ""},
+         source_only,
+         {{"logo.inc", ten_bytes_ab}}},
+    });
+}
+
+TEST(Data2srcChecks, InvalidCommandIsReportedBeforeAnyFileIsLookedAt) {
+    run_scenes({
+        {{"command in capitals", {"-AB", "logo.bin", "logo.inc"}, "y\n", invalid_command}, source_and_destination, {}},
+        {{"command without its dash", {"ab", "logo.bin", "logo.inc"}, "y\n", invalid_command},
+         source_and_destination,
+         {}},
+        {{"command with a character added", {"-abx", "logo.bin", "logo.inc"}, "y\n", invalid_command},
+         source_and_destination,
+         {}},
+        {{"a switch of another kind", {"/ab", "logo.bin", "logo.inc"}, "", invalid_command}, source_only, {}},
+        {{"invalid command and equal names: only the command is reported", {"-AB", "logo.bin", "logo.bin"}, "",
+          invalid_command},
+         source_only,
+         {}},
+        {{"invalid command and a missing source: only the command is reported", {"-pW", "none.bin", "logo.inc"}, "",
+          invalid_command},
+         empty_directory,
+         {}},
+    });
+}
+
+TEST(Data2srcChecks, SameFileUnderTwoNamesIsRefusedAndNothingIsOpened) {
+    run_scenes({
+        {{"relative against the absolute host path", {"-ab", "logo.bin", "{dir}/logo.bin"}, "y\n", same_file},
+         source_only,
+         {}},
+        {{"absolute DOS path against relative", {"-pb", "C:{dir}\\logo.bin", "logo.bin"}, "y\n", same_file},
+         source_only,
+         {}},
+        {{"letter case", {"-ab", "logo.bin", "LOGO.BIN"}, "y\n", same_file}, source_only, {}},
+        {{"a leading ./", {"-ab", "./logo.bin", "logo.bin"}, "y\n", same_file}, source_only, {}},
+        {{"a leading .\\", {"-ad", "logo.bin", ".\\LOGO.bin"}, "y\n", same_file}, source_only, {}},
+        {{"a detour through ..", {"-aw", "sub/../logo.bin", "logo.bin"}, "y\n", same_file}, with_subdirectory, {}},
+        {{"an explicit drive letter", {"-ab", "c:logo.bin", "logo.bin"}, "y\n", same_file}, source_only, {}},
+        {{"a symbolic link", {"-ab", "logo.bin", "link.bin"}, "y\n", same_file}, linked_source, {}},
+        {{"a symbolic link as source", {"-pd", "link.bin", "logo.bin"}, "y\n", same_file}, linked_source, {}},
+        {{"a hard link", {"-ab", "hard.bin", "logo.bin"}, "y\n", same_file}, linked_source, {}},
+        {{"a linked directory", {"-ab", "logo.bin", "here/logo.bin"}, "y\n", same_file}, linked_source, {}},
+        {{"a file that does not exist", {"-ab", "none.bin", "NONE.BIN"}, "", same_file}, empty_directory, {}},
+    });
+}
+
+TEST(Data2srcChecks, SourceThatCannotBeOpenedIsNotFoundAndNothingIsAsked) {
+    run_scenes({
+        {{"missing source, no destination", {"-ab", "none.bin", "logo.inc"}, "y\n", not_found}, source_only, {}},
+        {{"missing source, existing destination: no question", {"-ab", "none.bin", "logo.inc"}, "y\n", not_found},
+         source_and_destination,
+         {}},
+        {{"read-only source (mode 0444)", {"-ab", "logo.bin", "logo.inc"}, "y\n", not_found}, read_only_source, {}},
+        {{"read-only source, new destination", {"-ab", "logo.bin", "new.inc"}, "y\n", not_found}, read_only_source, {}},
+        {{"a directory as source", {"-ab", "data.bin", "logo.inc"}, "y\n", not_found}, directory_as_source, {}},
+        {{"source in a missing directory", {"-ab", "nodir/logo.bin", "logo.inc"}, "y\n", not_found}, source_only, {}},
+        {{"source on a drive that does not exist", {"-ab", "D:logo.bin", "logo.inc"}, "y\n", not_found},
+         source_only,
+         {}},
+    });
+}
+
+TEST(Data2srcOverwrite, EachAnswerToTheQuestion) {
+    const std::string asked = warning + question;
+    const Files replaced = {{"logo.inc", ten_bytes_ab}};
+    run_scenes({
+        {{"y replaces the file completely", {"-ab", "logo.bin", "logo.inc"}, "y\n", asked}, source_and_destination,
+         replaced},
+        {{"Y replaces", {"-ab", "logo.bin", "logo.inc"}, "Y\n", asked}, source_and_destination, replaced},
+        {{"only the first character counts: yes", {"-ab", "logo.bin", "logo.inc"}, "yes, no\n", asked},
+         source_and_destination,
+         replaced},
+        {{"N cancels and keeps the old contents", {"-ab", "logo.bin", "logo.inc"}, "N\n", asked + cancelled},
+         source_and_destination,
+         {}},
+        {{"n cancels", {"-ab", "logo.bin", "logo.inc"}, "no, yes\n", asked + cancelled}, source_and_destination, {}},
+        {{"end of input without an answer is a refusal", {"-ab", "logo.bin", "logo.inc"}, "", asked + cancelled},
+         source_and_destination,
+         {}},
+        {{"an unfinished line at the end of input", {"-ab", "logo.bin", "logo.inc"}, "x", asked + question + cancelled},
+         source_and_destination,
+         {}},
+        {{"empty line then Y: asked twice, warned once", {"-ab", "logo.bin", "logo.inc"}, "\nY\n", asked + question},
+         source_and_destination,
+         replaced},
+        {{"a blank before y asks again; then n", {"-ab", "logo.bin", "logo.inc"}, " y\nn\n",
+          asked + question + cancelled},
+         source_and_destination,
+         {}},
+        {{"xY asks again, its Y discarded; then n", {"-ab", "logo.bin", "logo.inc"}, "xY\nn\n",
+          asked + question + cancelled},
+         source_and_destination,
+         {}},
+        {{"CR LF line end", {"-ab", "logo.bin", "logo.inc"}, "y\r\n", asked}, source_and_destination, replaced},
+        {{"CR LF empty line then y", {"-ab", "logo.bin", "logo.inc"}, "\r\ny\r\n", asked + question},
+         source_and_destination,
+         replaced},
+        {{"several wrong answers, then end of input", {"-ab", "logo.bin", "logo.inc"}, "\n\nq\n",
+          asked + question + question + question + cancelled},
+         source_and_destination,
+         {}},
+    });
+}
+
+TEST(Data2srcLetterCase, NamesAreFoundWhateverTheirCaseAndNewOnesSpeltAsTyped) {
+    const std::string asked = warning + question;
+    run_scenes({
+        {{"existing logo.inc typed LOGO.INC is asked about and replaced", {"-ab", "logo.bin", "LOGO.INC"}, "y\n",
+          asked},
+         source_and_destination,
+         {{"logo.inc", ten_bytes_ab}}},
+        {{"existing logo.inc typed Logo.Inc, refused", {"-ab", "logo.bin", "Logo.Inc"}, "n\n", asked + cancelled},
+         source_and_destination,
+         {}},
+        {{"of two case variants the first in byte order is taken", {"-ab", "logo.bin", "LOGO.INC"}, "y\n", asked},
+         two_case_variants,
+         {{"Logo.inc", ten_bytes_ab}}},
+        {{"the exact spelling wins over a case variant", {"-ab", "logo.bin", "logo.inc"}, "y\n", asked},
+         two_case_variants,
+         {{"logo.inc", ten_bytes_ab}}},
+        {{"a new name is created spelt as typed", {"-ab", "logo.bin", "New.Inc"}, "", ""},
+         source_only,
+         {{"New.Inc", ten_bytes_ab}}},
+        {{"a source typed in other case is found", {"-ab", "LOGO.BIN", "out.inc"}, "", ""},
+         source_only,
+         {{"out.inc", ten_bytes_ab}}},
+        {{"a directory typed in other case is found", {"-ab", "logo.bin", "SUB/Out.Inc"}, "", ""},
+         with_subdirectory,
+         {{"sub/Out.Inc", ten_bytes_ab}}},
+        {{"a backslash separates directories", {"-ab", "logo.bin", "sub\\out.inc"}, "", ""},
+         with_subdirectory,
+         {{"sub/out.inc", ten_bytes_ab}}},
+    });
+}
+
+TEST(Data2srcDestination, DestinationThatCannotBeWrittenIsLeftAloneSilently) {
+    run_scenes({
+        {{"missing directory: no question, no file, no message", {"-ab", "logo.bin", "nodir/logo.inc"}, "y\n", ""},
+         source_only,
+         {}},
+        {{"read-only destination: asked, then nothing written", {"-ab", "logo.bin", "logo.inc"}, "y\n",
+          warning + question},
+         read_only_destination,
+         {}},
+        {{"a directory as destination: not asked, nothing written", {"-ab", "logo.bin", "out.inc"}, "y\n", ""},
+         directory_as_destination,
+         {}},
+        {{"destination on a drive that does not exist", {"-ab", "logo.bin", "D:\\logo.inc"}, "y\n", ""},
+         source_only,
+         {}},
+    });
+}
+
+// Names longer than the 255 characters of a DOS string are not cut: the
+// file made is the one named.
+TEST(Data2srcDestination, LongPathsAreNotCut) {
+    ScratchDir dir;
+    source_only(dir.path());
+    const std::string part(120, 'd');
+    fs::create_directories(dir / part / part);
+    const std::string name = part + "/" + part + "/" + std::string(40, 'n') + ".inc";
+    ToolCase row{"a destination path of more than 255 characters", {"-ab", "logo.bin", name}, "", ""};
+    EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program, row, dir.path())));
+    Files expected = {{"logo.bin", ten_bytes}, {part, "<directory>"}, {part + "/" + part, "<directory>"},
+                      {name, ten_bytes_ab}};
+    EXPECT_EQ(describe(snapshot(dir.path())), describe(expected));
+}
+
+// The examples worked out by hand: each element size, each style, the line
+// suffix only where more data follows.
+struct ContentRow {
+    std::string name;
+    std::string command;
+    std::string source;
+    std::string include_file;
+};
+
+TEST(Data2srcContents, WorkedExamples) {
+    const std::vector<ContentRow> rows = {
+        {"ten bytes 00h..09h with -pb", "-pb", ten_bytes,
+         "    0,   1,   2,   3,   4,   5,   6,   7,\r\n"
+         "    8,   9\r\n"},
+        {"ten bytes 00h..09h with -ab", "-ab", ten_bytes, ten_bytes_ab},
+        {"34h 12h with -aw", "-aw", "\x34\x12", "\tdw\t 4660\r\n"},
+        {"FF FF FF FF with -ad is -1", "-ad", "\xFF\xFF\xFF\xFF", "\tdd\t        -1\r\n"},
+        {"00 00 00 80 with -ad is 11 characters", "-ad", std::string("\x00\x00\x00\x80", 4), "\tdd\t-2147483648\r\n"},
+        {"5 bytes with -aw: the last byte alone", "-aw", "\x01\x02\x03\x04\x05", "\tdw\t  513,  1027,     5\r\n"},
+        {"8 elements: one line without suffix", "-pb", std::string(8, '\xFF'),
+         "  255, 255, 255, 255, 255, 255, 255, 255\r\n"},
+        {"9 elements: two lines, the first with suffix", "-pw",
+         std::string("\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x07\x00\x08\x00", 18),
+         "      0,     1,     2,     3,     4,     5,     6,     7,\r\n"
+         "      8\r\n"},
+        {"words never print negative", "-aw", std::string("\xFF\xFF\x00\x80", 4), "\tdw\t65535, 32768\r\n"},
+        {"a short last doubleword is positive", "-pd", "\xFF\xFF\xFF\x7F\xFF\xFF\xFF",
+         "  2147483647,   16777215\r\n"},
+        {"an empty source gives an empty file", "-ad", "", ""},
+    };
+    for (const ContentRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        tool_test::write_file(dir / "in.bin", row.source);
+        ToolCase run{row.name, {row.command, "in.bin", "out.inc"}, "", ""};
+        EXPECT_TRUE(tool_test::matches(run, tool_test::run_tool(program, run, dir.path())));
+        EXPECT_EQ(describe(snapshot(dir.path())), describe({{"in.bin", row.source}, {"out.inc", row.include_file}}));
+    }
+}
+
+// Random data of lengths around a line and around 64 KiB, through all six
+// commands, against the formatter above.
+TEST(Data2srcContents, RandomSourcesOfManyLengthsMatchAnIndependentFormatter) {
+    struct Command {
+        std::string text;
+        int element_bytes;
+        bool pascal;
+    };
+    const std::vector<Command> commands = {{"-ab", 1, false}, {"-aw", 2, false}, {"-ad", 4, false},
+                                           {"-pb", 1, true},  {"-pw", 2, true},  {"-pd", 4, true}};
+    const std::vector<std::size_t> lengths = {1, 3, 7, 31, 32, 33, 1001, 65535, 65536, 65537, 65539, 131075};
+    ScratchDir dir;
+    for (std::size_t length : lengths) {
+        const std::string source = tool_test::random_bytes(length, static_cast<unsigned>(length));
+        tool_test::write_file(dir / "in.bin", source);
+        for (const Command& command : commands) {
+            const std::string name = command.text + " of " + std::to_string(length) + " random bytes";
+            SCOPED_TRACE(name);
+            fs::remove(dir / "out.inc");
+            ToolCase run{name, {command.text, "in.bin", "out.inc"}, "", ""};
+            EXPECT_TRUE(tool_test::matches(run, tool_test::run_tool(program, run, dir.path())));
+            const std::string got = tool_test::read_file(dir / "out.inc");
+            const std::string expected = expected_include(source, command.element_bytes, command.pascal);
+            EXPECT_EQ(got.size(), expected.size());
+            EXPECT_TRUE(got == expected) << name << ": the include file differs";
+            EXPECT_TRUE(tool_test::read_file(dir / "in.bin") == source) << name << ": the source changed";
+        }
+    }
+}
+
+// A tmpfs that is unmounted at the end of the test whatever happens.
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& where) : path_(where) {
+        fs::create_directory(path_);
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+        error_ = mounted_ ? 0 : errno;
+    }
+    ~SmallDisk() {
+        if (mounted_ && ::umount2(path_.c_str(), 0) != 0) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    int error() const { return error_; }
+
+private:
+    fs::path path_;
+    bool mounted_ = false;
+    int error_ = 0;
+};
+
+TEST(Data2srcDestination, FullDiskKeepsWhatFittedSilently) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
+    ScratchDir dir;
+    const std::string source = tool_test::random_bytes(100000, 7);
+    tool_test::write_file(dir / "logo.bin", source);
+    SmallDisk disk(dir / "disk");
+    if (!disk.mounted() && disk.error() == EPERM)
+        GTEST_SKIP() << "running as root, but this machine refuses to mount a tmpfs: " << std::strerror(disk.error());
+    ASSERT_TRUE(disk.mounted()) << "mount -t tmpfs failed: " << std::strerror(disk.error());
+
+    ToolCase row{"a destination on a full disk", {"-ab", "logo.bin", "disk/logo.inc"}, "", ""};
+    EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program, row, dir.path())));
+    const std::string complete = expected_include(source, 1, false);
+    ASSERT_GT(complete.size(), 64u * 1024u) << "the source must overflow the disk";
+    const std::string got = tool_test::read_file(dir / "disk" / "logo.inc");
+    EXPECT_GT(got.size(), 0u) << "what fitted must be kept";
+    EXPECT_LT(got.size(), complete.size());
+    EXPECT_TRUE(complete.compare(0, got.size(), got) == 0) << "the destination is not a prefix of the full output";
+    EXPECT_TRUE(tool_test::read_file(dir / "logo.bin") == source);
+}
+
+// Standard output that fails (a full device) silences the messages only:
+// the destination the user agreed to replace is still written in full.
+TEST(Data2srcOverwrite, FailingStandardOutputStillWritesTheDestinationInFull) {
+    ScratchDir dir;
+    const std::string source = tool_test::random_bytes(100000, 11);
+    tool_test::write_file(dir / "logo.bin", source);
+    tool_test::write_file(dir / "logo.inc", old_destination);
+    // shell() fails the test unless the pipeline (DATA2SRC) ends with 0.
+    tool_test::shell("cd '" + dir.path().string() + "' && printf 'y\\n' | '" + program +
+                     "' -ab logo.bin logo.inc >/dev/full");
+    EXPECT_TRUE(tool_test::read_file(dir / "logo.inc") == expected_include(source, 1, false))
+        << "logo.inc is not the complete conversion";
+    EXPECT_TRUE(tool_test::read_file(dir / "logo.bin") == source);
+}
+
+TEST(Data2srcOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
+    ScratchDir dir;
+    source_and_destination(dir.path());
+    tool_test::RunningTool tool(program, {"-ab", "logo.bin", "logo.inc"}, dir.path());
+    const std::string asked = warning + question;
+    EXPECT_EQ(tool.read_until(asked), asked);
+    tool.send_signal(SIGINT);
+    ToolResult result = tool.wait();
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(tool_test::escaped(result.output), tool_test::escaped(asked)) << "nothing may follow the question";
+    EXPECT_EQ(describe(snapshot(dir.path())), describe({{"logo.bin", ten_bytes}, {"logo.inc", old_destination}}));
+}
+
+// The data writer streams: memory does not grow with the source. The
+// sources are sparse, so they take no disk space.
+TEST(Data2srcMemory, OneGibibyteSourceStaysInASmallFixedFootprint) {
+    ScratchDir dir;
+    auto peak_of = [&](const std::string& name, std::uintmax_t size, double& seconds) {
+        tool_test::write_file(dir / name, "");
+        fs::resize_file(dir / name, size);
+        ToolCase row{name + " into /dev/null", {"-ab", name, "/dev/null"}, "y\n", warning + question};
+        auto start = std::chrono::steady_clock::now();
+        ToolResult result = tool_test::run_tool(program, row, dir.path());
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(tool_test::matches(row, result));
+        EXPECT_EQ(fs::file_size(dir / name), size) << "the source changed";
+        return result.peak_resident_kib;
+    };
+    // The peak reported for a child includes what fork copied of this test
+    // process; the heap earlier tests left behind is given back first, so
+    // that the figure is the program's own.
+    ::malloc_trim(0);
+    double small_seconds = 0, large_seconds = 0;
+    long small = peak_of("small.bin", std::uintmax_t{1} << 20, small_seconds);
+    long large = peak_of("large.bin", std::uintmax_t{1} << 30, large_seconds);
+    std::cout << "peak resident: 1 MiB source " << small << " KiB (" << small_seconds << " s), 1 GiB source " << large
+              << " KiB (" << large_seconds << " s)\n";
+    ::testing::Test::RecordProperty("peak_kib_1mib", std::to_string(small));
+    ::testing::Test::RecordProperty("peak_kib_1gib", std::to_string(large));
+    ::testing::Test::RecordProperty("seconds_1gib", std::to_string(large_seconds));
+    EXPECT_GT(large, 0) << "no peak was measured";
+    EXPECT_LT(large, 8 * 1024);
+    EXPECT_LE(large - small, 1024);
+}
+
+}  // namespace
