@@ -3,7 +3,6 @@
 // directory are compared byte for byte with what a user must see.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -533,16 +532,12 @@ TEST(Data2srcMemory, OneGibibyteSourceStaysInASmallFixedFootprint) {
         fs::resize_file(dir / name, size);
         ToolCase row{name + " into /dev/null", {"-ab", name, "/dev/null"}, "y\n", warning + question};
         auto start = std::chrono::steady_clock::now();
-        ToolResult result = tool_test::run_tool(program, row, dir.path());
+        ToolResult result = tool_test::run_tool_measuring_memory(program, row, dir.path());
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(tool_test::matches(row, result));
         EXPECT_EQ(fs::file_size(dir / name), size) << "the source changed";
         return result.peak_resident_kib;
     };
-    // The peak reported for a child includes what fork copied of this test
-    // process; the heap earlier tests left behind is given back first, so
-    // that the figure is the program's own.
-    ::malloc_trim(0);
     double small_seconds = 0, large_seconds = 0;
     long small = peak_of("small.bin", std::uintmax_t{1} << 20, small_seconds);
     long large = peak_of("large.bin", std::uintmax_t{1} << 30, large_seconds);

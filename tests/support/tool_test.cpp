@@ -10,7 +10,6 @@
 #include <random>
 #include <signal.h>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,11 +139,9 @@ ToolResult RunningTool::wait() {
     }
     output_ = errors_ = -1;
     int status = 0;
-    rusage usage{};
-    ::wait4(pid_, &status, 0, &usage);
+    ::waitpid(pid_, &status, 0);
     pid_ = -1;
     result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result_.peak_resident_kib = usage.ru_maxrss;
     return result_;
 }
 
@@ -161,6 +158,16 @@ ToolResult run_tool(const std::string& program, const ToolCase& row, const std::
     RunningTool tool(program, row.args, dir);
     tool.write_input(row.input);
     return tool.wait();
+}
+
+ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase& row, const std::filesystem::path& dir) {
+    ScratchDir report_dir;
+    const std::string report = report_dir / "peak";
+    ToolCase measured = row;
+    measured.args.insert(measured.args.begin(), {report, program});
+    ToolResult result = run_tool(PEAK_MEMORY, measured, dir);
+    result.peak_resident_kib = std::stol(read_file(report));
+    return result;
 }
 
 std::string escaped(const std::string& bytes) {

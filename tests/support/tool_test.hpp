@@ -42,7 +42,7 @@ struct ToolResult {
     std::string output;
     std::string errors;  // standard error, shown when a row fails
     int status = -1;     // exit status; 128 + n for a signal n
-    long peak_resident_kib = 0;  // the program's peak resident memory
+    long peak_resident_kib = 0;  // set by run_tool_measuring_memory only
 };
 
 // Runs `program` in `dir` with `row`'s arguments and input.
@@ -73,6 +73,9 @@ private:
     int errors_ = -1;
     ToolResult result_;
 };
+
+// run_tool, with the program's own peak resident memory measured.
+ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase& row, const std::filesystem::path& dir);
 
 // The run's output and status against the row's, with the row's name, an
 // escaped view of both outputs and the standard error on a mismatch.
