@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/datainc/expected_include.hpp"
 #include "tests/support/tool_test.hpp"
 
 namespace {
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 using tool_test::ScratchDir;
 using tool_test::ToolCase;
 using tool_test::ToolResult;
+using datainc_test::expected_include;
 
 const std::string program = DATA2SRC;
 
@@ -55,34 +57,6 @@ const std::string ten_bytes_ab =
     "\tdb\t  0,   1,   2,   3,   4,   5,   6,   7\r\n"
     "\tdb\t  8,   9\r\n";
 const std::string old_destination = "old contents\r\n";
-
-// An include file made independently of the program: every element
-// little-endian from the bytes there are, printed with std::to_string.
-std::string expected_include(const std::string& bytes, int element_bytes, bool pascal) {
-    const std::size_t width = element_bytes == 1 ? 3 : element_bytes == 2 ? 5 : 10;
-    std::vector<std::string> fields;
-    for (std::size_t at = 0; at < bytes.size(); at += static_cast<std::size_t>(element_bytes)) {
-        std::uint32_t value = 0;
-        for (int k = 0; k < element_bytes && at + static_cast<std::size_t>(k) < bytes.size(); ++k)
-            value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]))
-                     << (8 * k);
-        std::string field = element_bytes == 4 ? std::to_string(static_cast<std::int32_t>(value)) : std::to_string(value);
-        if (field.size() < width) field.insert(0, width - field.size(), ' ');
-        fields.push_back(field);
-    }
-    const std::string directive = element_bytes == 1 ? "db" : element_bytes == 2 ? "dw" : "dd";
-    std::string text;
-    for (std::size_t first = 0; first < fields.size(); first += 8) {
-        text += pascal ? "  " : "\t" + directive + "\t";
-        for (std::size_t i = first; i < fields.size() && i < first + 8; ++i) {
-            if (i > first) text += ", ";
-            text += fields[i];
-        }
-        if (pascal && first + 8 < fields.size()) text += ",";
-        text += "\r\n";
-    }
-    return text;
-}
 
 // Every entry below `dir`: a regular file by its bytes, a directory and a
 // link by a mark, so that a comparison shows any file touched or made.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datainc/data_writer.hpp"
+#include "tests/datainc/expected_include.hpp"
 #include "tests/support/tool_test.hpp"
 
 namespace {
@@ -56,28 +57,10 @@ std::string convert(common::IncludeCode code, const std::string& bytes, std::siz
     return sink.text();
 }
 
-// The layout written out plainly, element by element, as the check of the
-// writer's fast paths.
+// The layout written out plainly, as the check of the writer's fast paths.
 std::string reference(common::IncludeCode code, const std::string& bytes) {
-    const std::size_t size = (code & 0x0F) == 3 ? 4 : (code & 0x0F);
-    const std::size_t width = size == 1 ? 3 : size == 2 ? 5 : 10;
-    const bool pascal = code >> 4 == 1;
-    const std::string prefix = pascal ? "  " : std::string("\t") + (size == 1 ? "db" : size == 2 ? "dw" : "dd") + "\t";
-    std::string text;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::string line;
-        for (int count = 0; count < 8 && at < bytes.size(); ++count) {
-            std::uint32_t value = 0;
-            for (std::size_t i = 0; i < size && at < bytes.size(); ++i, ++at)
-                value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << (8 * i);
-            std::string number = size == 4 ? std::to_string(static_cast<std::int32_t>(value)) : std::to_string(value);
-            if (number.size() < width) number.insert(0, width - number.size(), ' ');
-            line += (count > 0 ? ", " : "") + number;
-        }
-        text += prefix + line + (pascal && at < bytes.size() ? "," : "") + "\r\n";
-    }
-    return text;
+    int element_bytes = (code & 0x0F) == 3 ? 4 : (code & 0x0F);
+    return datainc_test::expected_include(bytes, element_bytes, code >> 4 == 1);
 }
 
 TEST(DataWriter, Layouts) {
