@@ -469,19 +469,33 @@ TEST(Data2srcDestination, FullDiskKeepsWhatFittedSilently) {
     EXPECT_TRUE(tool_test::read_file(dir / "logo.bin") == source);
 }
 
-// Standard output that fails (a full device) silences the messages only:
-// the destination the user agreed to replace is still written in full.
+// Standard output that fails (a full device, a closed pipe) silences the
+// messages only: the destination the user agreed to replace is still
+// written in full, and the run ends with 0, not with a signal.
 TEST(Data2srcOverwrite, FailingStandardOutputStillWritesTheDestinationInFull) {
-    ScratchDir dir;
-    const std::string source = tool_test::random_bytes(100000, 11);
-    tool_test::write_file(dir / "logo.bin", source);
-    tool_test::write_file(dir / "logo.inc", old_destination);
-    // shell() fails the test unless the pipeline (DATA2SRC) ends with 0.
-    tool_test::shell("cd '" + dir.path().string() + "' && printf 'y\\n' | '" + program +
-                     "' -ab logo.bin logo.inc >/dev/full");
-    EXPECT_TRUE(tool_test::read_file(dir / "logo.inc") == expected_include(source, 1, false))
-        << "logo.inc is not the complete conversion";
-    EXPECT_TRUE(tool_test::read_file(dir / "logo.bin") == source);
+    struct Row {
+        const char* name;
+        const char* before;  // shell text in front of the program
+        const char* after;   // and behind it
+    };
+    const Row rows[] = {
+        {"a full device", "", " >/dev/full"},
+        // The reader is gone before the program writes anything.
+        {"a closed pipe", "(sleep 0.3; exec ", ") | true"},
+    };
+    for (const Row& row : rows) {
+        ScratchDir dir;
+        const std::string source = tool_test::random_bytes(100000, 11);
+        tool_test::write_file(dir / "logo.bin", source);
+        tool_test::write_file(dir / "logo.inc", old_destination);
+        // shell() fails the test unless the pipeline ends with 0; pipefail
+        // makes that the program's own status.
+        tool_test::shell("cd '" + dir.path().string() + "' && bash -c \"set -o pipefail; printf 'y\\n' | " +
+                         row.before + "'" + program + "' -ab logo.bin logo.inc" + row.after + "\"");
+        EXPECT_TRUE(tool_test::read_file(dir / "logo.inc") == expected_include(source, 1, false))
+            << row.name << ": logo.inc is not the complete conversion";
+        EXPECT_TRUE(tool_test::read_file(dir / "logo.bin") == source) << row.name;
+    }
 }
 
 TEST(Data2srcOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
