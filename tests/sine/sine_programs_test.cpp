@@ -1,0 +1,349 @@
+// WAVETAB and WAVESTEP as a user runs them: the usage text and its
+// diagram, the tables they write, the overwrite confirmation, and the
+// run-time error report for a broken limit of the table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/sine/usage_text.hpp"
+#include "tests/support/tool_test.hpp"
+
+namespace {
+
+using tool_test::ToolCase;
+
+struct Program {
+    std::string name;
+    std::string path;
+    const std::vector<std::string>& usage;
+};
+
+const Program wavetab{"WAVETAB", WAVETAB, sine_test::wavetab_usage};
+const Program wavestep{"WAVESTEP", WAVESTEP, sine_test::wavestep_usage};
+const Program* const programs[] = {&wavetab, &wavestep};
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+TEST(Usage, IsTheProgramsOwnTextInCodePage437) {
+    for (const Program* program : programs) {
+        tool_test::ScratchDir dir;
+        ToolCase row{program->name + " without parameters", {}, "", sine_test::program_bytes(program->usage), 0};
+        EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program->path, row, dir.path())));
+    }
+}
+
+// The diagram built from its rule: every bar and corner under the middle of
+// its placeholder, each name followed by a line up to its corner.
+std::vector<std::string> diagram_by_rule(const std::string& name) {
+    const std::vector<std::string> labels = {"command", "output file",        "# of entries", "minimum",
+                                             "maximum", "minimum difference", "start angle",  "end angle"};
+    std::vector<std::string> lines;
+    std::string head = name;
+    for (int k = 0; k < 8; ++k) head += k < 2 ? " <str>" : " <num>";
+    lines.push_back(head);
+    std::vector<std::size_t> columns;  // 0-based: the middle of each placeholder
+    for (std::size_t k = 0; k < 8; ++k) columns.push_back(name.size() + 1 + 6 * k + 2);
+    std::string bars(columns.back() + 1, ' ');
+    for (std::size_t column : columns) bars[column] = '\xB3';
+    lines.push_back(bars);
+    for (std::size_t k = 0; k < 8; ++k) {
+        std::string line = bars;
+        std::string named = " " + labels[k];
+        line.replace(0, named.size(), named);
+        for (std::size_t c = named.size(); c < columns[k]; ++c) line[c] = '\xC4';
+        line[columns[k]] = '\xD9';
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(Usage, DrawsItsDiagramByTheColumnRule) {
+    for (const Program* program : programs) {
+        tool_test::ScratchDir dir;
+        ToolCase row{program->name, {}, "", "", 0};
+        std::vector<std::string> lines = split_lines(tool_test::run_tool(program->path, row, dir.path()).output);
+        ASSERT_EQ(lines.size(), 20u) << program->name;
+        std::vector<std::string> expected = diagram_by_rule(program->name);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(tool_test::escaped(lines[3 + i]), tool_test::escaped(expected[i]))
+                << program->name << " line " << 4 + i;
+        EXPECT_EQ(lines[3].size(), program->name.size() + 48);
+        EXPECT_EQ(lines[4].size(), program->name.size() + 46);
+    }
+}
+
+struct UsageCase {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const UsageCase& row, std::ostream* out) { *out << row.name; }
+
+class UsageText : public ::testing::TestWithParam<UsageCase> {};
+
+// Any fault, or any mix of faults: the usage text alone, and no file.
+TEST_P(UsageText, IsAllThatHappens) {
+    for (const Program* program : programs) {
+        tool_test::ScratchDir dir;
+        ToolCase row{GetParam().name + " (" + program->name + ")", GetParam().args, "",
+                     sine_test::program_bytes(program->usage), 0};
+        EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program->path, row, dir.path())));
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << row.name << ": a file was made";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UsageText,
+    ::testing::Values(
+        UsageCase{"seven_parameters", {"-ab", "t.inc", "8", "0", "255", "1", "0"}},
+        UsageCase{"nine_parameters", {"-ab", "t.inc", "8", "0", "255", "1", "0", "360", "1"}},
+        UsageCase{"name_with_a_blank_is_two_parameters", {"-ab", "my t.inc", "8", "0", "255", "1", "0", "360"}},
+        UsageCase{"command_in_capitals", {"-AB", "t.inc", "8", "0", "255", "1", "0", "360"}},
+        UsageCase{"command_with_a_character_more", {"-abx", "t.inc", "8", "0", "255", "1", "0", "360"}},
+        UsageCase{"command_without_dash", {"ab", "t.inc", "8", "0", "255", "1", "0", "360"}},
+        UsageCase{"entry_count_with_point", {"-ab", "t.inc", "10.0", "0", "255", "1", "0", "360"}},
+        UsageCase{"entry_count_with_exponent", {"-ab", "t.inc", "1e3", "0", "255", "1", "0", "360"}},
+        UsageCase{"entry_count_beyond_32_bits", {"-ab", "t.inc", "2147483648", "0", "255", "1", "0", "360"}},
+        UsageCase{"minimum_with_decimal_comma", {"-ab", "t.inc", "8", "1,5", "255", "1", "0", "360"}},
+        UsageCase{"maximum_beyond_largest_real", {"-ab", "t.inc", "8", "0", "1e39", "1", "0", "360"}},
+        UsageCase{"difference_exponent_beyond_63", {"-ab", "t.inc", "8", "0", "255", "1e64", "0", "360"}},
+        UsageCase{"start_angle_with_exponent_letter_alone", {"-ab", "t.inc", "8", "0", "255", "1", "1e", "360"}},
+        UsageCase{"end_angle_sign_alone", {"-ab", "t.inc", "8", "0", "255", "1", "0", "+"}},
+        UsageCase{"bad_minimum_good_end_angle", {"-ab", "t.inc", "8", "x", "255", "1", "0", "360"}},
+        UsageCase{"bad_command_and_bad_numbers", {"-AB", "t.inc", "8.", "1,5", "255", "1", "0", "--1"}}),
+    [](const auto& info) { return info.param.name; });
+
+struct TableRun {
+    std::string name;
+    const Program* program;
+    std::vector<std::string> args;  // the output file is t.inc
+    std::string table;
+};
+
+void PrintTo(const TableRun& row, std::ostream* out) { *out << row.name; }
+
+class Tables : public ::testing::TestWithParam<TableRun> {};
+
+// A run that succeeds prints nothing; the file holds the table.
+TEST_P(Tables, AreWrittenSilently) {
+    const TableRun& run = GetParam();
+    tool_test::ScratchDir dir;
+    ToolCase row{run.name, run.args, "", "", 0};
+    EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(run.program->path, row, dir.path())));
+    ASSERT_TRUE(std::filesystem::exists(dir / "t.inc")) << run.name;
+    EXPECT_EQ(tool_test::escaped(tool_test::read_file(dir / "t.inc")), tool_test::escaped(run.table)) << run.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Tables,
+    ::testing::Values(
+        TableRun{"bytes_assembly",
+                 &wavetab,
+                 {"-ab", "t.inc", "8", "0", "255", "1", "0", "360"},
+                 "\tdb\t 128, 218, 255, 218, 128,  37,   0,  37\r\n"},
+        TableRun{"bytes_pascal",
+                 &wavetab,
+                 {"-pb", "t.inc", "8", "0", "255", "1", "0", "360"},
+                 "   128, 218, 255, 218, 128,  37,   0,  37,\r\n"},
+        TableRun{"differences",
+                 &wavestep,
+                 {"-ab", "t.inc", "8", "0", "255", "1", "0", "360"},
+                 "\tdb\t 128,  90,  37, -37, -90, -91, -37,  37\r\n"},
+        TableRun{"centre_half_below_zero",
+                 &wavetab,
+                 {"-ab", "t.inc", "4", "-128", "127", "1", "0", "360"},
+                 "\tdb\t  -1, 127,  -1,-128"},
+        TableRun{"minimum_difference_4",
+                 &wavetab,
+                 {"-ab", "t.inc", "8", "0", "255", "4", "0", "360"},
+                 "\tdb\t 128, 216, 256, 216, 128,  36,   0,  36\r\n"},
+        // $10 entries, "." is 0 and 2E+2 is 200: sixteen entries of 100.
+        TableRun{"hexadecimal_count_point_and_exponent",
+                 &wavetab,
+                 {"-aw", "t.inc", "$10", ".", "2E+2", "1", "0", "0"},
+                 "\tdw\t   100,   100,   100,   100,   100,   100,   100,   100\r\n"
+                 "\tdw\t   100,   100,   100,   100,   100,   100,   100,   100\r\n"},
+        // +8 entries from 0 (-.) to 100 (1e$2) in steps of 5 (5.), 62.5 degrees apart (-0 to .5e3).
+        TableRun{"signs_points_and_hexadecimal_exponent",
+                 &wavetab,
+                 {"-ab", "t.inc", "+8", "-.", "1e$2", "5.", "-0", ".5e3"},
+                 "\tdb\t  50,  95,  90,  45,   5,  15,  65, 100\r\n"},
+        TableRun{"tab_separates_parameters", &wavetab, {"-ab\tt.inc", "1", "0", "255", "1", "90", "90"}, "\tdb\t 255"},
+        TableRun{
+            "negative_count_with_difference_0", &wavestep, {"-pd", "t.inc", "-1", "0", "255", "0", "0", "360"}, ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(OutputFile, IsNotWrittenWhereItsDirectoryIsMissing) {
+    tool_test::ScratchDir dir;
+    ToolCase row{"missing directory", {"-ab", "nowhere/t.inc", "8", "0", "255", "1", "0", "360"}, "", "", 0};
+    EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(WAVETAB, row, dir.path())));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+const std::string warning = "WARNING: Output file already exists. ";
+const std::string question = "Overwrite? [Y]es, [N]o: ";
+const std::string cancelled = "ERROR: Operation cancelled.\r\n";
+const std::string old_contents = "old contents\r\n";
+const std::string new_table = "\tdb\t 128, 218, 255, 218, 128,  37,   0,  37\r\n";
+
+struct Answer {
+    std::string name;
+    std::string input;
+    std::string output;
+    std::string file;  // afterwards
+};
+
+void PrintTo(const Answer& row, std::ostream* out) { *out << row.name; }
+
+class Confirmation : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(Confirmation, GuardsAnExistingFile) {
+    const Answer& answer = GetParam();
+    for (const Program* program : programs) {
+        tool_test::ScratchDir dir;
+        tool_test::write_file(dir / "t.inc", old_contents);
+        ToolCase row{answer.name + " (" + program->name + ")",
+                     {"-ab", "t.inc", "8", "0", "255", "1", "0", "360"},
+                     answer.input,
+                     answer.output,
+                     0};
+        EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program->path, row, dir.path())));
+        std::string expected = answer.file;
+        if (program == &wavestep && expected != old_contents)
+            expected = "\tdb\t 128,  90,  37, -37, -90, -91, -37,  37\r\n";
+        EXPECT_EQ(tool_test::escaped(tool_test::read_file(dir / "t.inc")), tool_test::escaped(expected)) << row.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Confirmation,
+    ::testing::Values(Answer{"no_keeps_the_file", "n\r\n", warning + question + cancelled, old_contents},
+                      Answer{"yes_replaces_it", "y\n", warning + question, new_table},
+                      Answer{"empty_line_asks_again", "\r\nY\r\n", warning + question + question, new_table},
+                      Answer{"blank_before_y_asks_again", " y\nN\n", warning + question + question + cancelled,
+                             old_contents},
+                      Answer{"only_the_first_character_counts", "xY\nyes\n", warning + question + question, new_table},
+                      Answer{"end_of_input_refuses", "", warning + question + cancelled, old_contents}),
+    [](const auto& info) { return info.param.name; });
+
+struct Failure {
+    std::string name;
+    const Program* program;
+    std::vector<std::string> args;  // the output file is t.inc
+    std::string report;
+    int status;
+    std::string file;  // what the entries before the failure left
+};
+
+void PrintTo(const Failure& row, std::ostream* out) { *out << row.name; }
+
+class RuntimeError : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(RuntimeError, EndsTheRunAfterTheTextWrittenBeforeIt) {
+    const Failure& failure = GetParam();
+    tool_test::ScratchDir dir;
+    ToolCase row{failure.name, failure.args, "", failure.report, failure.status};
+    EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(failure.program->path, row, dir.path())));
+    ASSERT_TRUE(std::filesystem::exists(dir / "t.inc")) << failure.name;
+    EXPECT_EQ(tool_test::escaped(tool_test::read_file(dir / "t.inc")), tool_test::escaped(failure.file))
+        << failure.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, RuntimeError,
+                         ::testing::Values(Failure{"no_entries",
+                                                   &wavetab,
+                                                   {"-ab", "t.inc", "0", "0", "255", "1", "0", "360"},
+                                                   "Runtime error 200 at 0003:0004.\r\n",
+                                                   200,
+                                                   ""},
+                                           Failure{"minimum_difference_0",
+                                                   &wavestep,
+                                                   {"-ab", "t.inc", "5", "0", "255", "0", "0", "360"},
+                                                   "Runtime error 200 at 0003:0062.\r\n",
+                                                   200,
+                                                   ""},
+                                           Failure{"second_entry_beyond_32_bits",
+                                                   &wavetab,
+                                                   {"-ad", "t.inc", "8", "-4e9", "4e9", "1", "0", "360"},
+                                                   "Runtime error 207 at 0003:0062.\r\n",
+                                                   207,
+                                                   "\tdd\t          0"},
+                                           Failure{"table_value_beyond_32_bits",
+                                                   &wavestep,
+                                                   {"-ad", "t.inc", "8", "3e9", "3e9", "1e9", "0", "360"},
+                                                   "Runtime error 207 at 0003:0063.\r\n",
+                                                   207,
+                                                   ""},
+                                           Failure{"amplitude_beyond_the_largest_real",
+                                                   &wavetab,
+                                                   {"-aw", "t.inc", "8", "-1.7e38", "1.7e38", "1", "0", "360"},
+                                                   "Runtime error 205 at 0003:0002.\r\n",
+                                                   205,
+                                                   ""},
+                                           Failure{"steps_beyond_the_largest_real",
+                                                   &wavetab,
+                                                   {"-aw", "t.inc", "8", "0", "1e38", ".1", "90", "90"},
+                                                   "Runtime error 205 at 0003:0062.\r\n",
+                                                   205,
+                                                   ""}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(RuntimeErrorReport, FollowsTheConfirmation) {
+    tool_test::ScratchDir dir;
+    tool_test::write_file(dir / "t.inc", old_contents);
+    ToolCase row{"count 0 after yes",
+                 {"-ab", "t.inc", "0", "0", "255", "1", "0", "360"},
+                 "y\n",
+                 warning + question + "Runtime error 200 at 0003:0004.\r\n",
+                 200};
+    EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(WAVESTEP, row, dir.path())));
+    EXPECT_EQ(tool_test::read_file(dir / "t.inc"), "");
+}
+
+// More text than any buffer holds comes before the failure; all of it is in
+// the file. Entry i is at (i - 1) x 0.09 degrees; the first entry whose
+// value rounds to 2147484 steps of 1000 is beyond 32 bits.
+TEST(RuntimeErrorReport, LeavesALongTableInFull) {
+    const double step = 90.0 / 1000;
+    const long double pi_l = 3.141592653589793238462643383279502884L;
+    std::string expected;
+    double angle = 0;
+    int index = 0;
+    for (;; ++index, angle += step) {
+        long double v = 2.2e9L * std::sin(angle / 180.0L * pi_l);
+        long double steps = v / 1000;
+        ASSERT_GT(std::fabs(steps - std::floor(steps) - 0.5L), 1e-6L) << "entry " << index + 1 << " is too near a half";
+        long long q = std::llround(steps);
+        if (q * 1000 > 2147483647LL) break;
+        char field[32];
+        std::snprintf(field, sizeof field, "%11lld", q * 1000);
+        expected += (index % 8 == 0 ? "\tdd\t" : ",") + std::string(field) + (index % 8 == 7 ? "\r\n" : "");
+    }
+    ASSERT_GT(expected.size(), 8192u);
+
+    tool_test::ScratchDir dir;
+    ToolCase row{"long table",
+                 {"-ad", "t.inc", "1000", "-2.2e9", "2.2e9", "1000", "0", "90"},
+                 "",
+                 "Runtime error 207 at 0003:0063.\r\n",
+                 207};
+    EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(WAVETAB, row, dir.path())));
+    std::string written = tool_test::read_file(dir / "t.inc");
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected)
+        << "the table differs from byte "
+        << std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first - written.begin();
+}
+
+}  // namespace

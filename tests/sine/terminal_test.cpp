@@ -1,0 +1,33 @@
+// The usage diagram on a UTF-8 terminal: the code page 437 box characters
+// arrive as the UTF-8 of their glyphs there, while redirected output keeps
+// the program's own bytes.
+#include "tests/sine/terminal.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/sine/usage_text.hpp"
+#include "tests/support/tool_test.hpp"
+
+namespace {
+
+const sine_test::Environment utf8_locale = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+
+TEST(Terminal, ShowsTheDiagramInUtf8) {
+    tool_test::ScratchDir dir;
+    sine_test::TerminalRun run = sine_test::run_on_terminal(WAVETAB, {}, dir.path(), utf8_locale);
+    EXPECT_EQ(run.status, 0);
+    std::string expected = sine_test::terminal_text(sine_test::wavetab_usage);
+    EXPECT_EQ(tool_test::escaped(run.output), tool_test::escaped(expected));
+    EXPECT_NE(run.output.find("command\xE2\x94\x80\xE2\x94\x80\xE2\x94\x98     \xE2\x94\x82"), std::string::npos);
+}
+
+TEST(Terminal, LeavesRedirectedOutputInCodePage437) {
+    tool_test::ScratchDir dir;
+    std::string expected = sine_test::program_bytes(sine_test::wavestep_usage);
+    ASSERT_NE(expected.find("command\xC4\xC4\xC4\xD9     \xB3"), std::string::npos);
+    // The same locale, but standard output is a pipe.
+    std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + std::string(WAVESTEP) + "'";
+    EXPECT_EQ(tool_test::escaped(tool_test::shell(command)), tool_test::escaped(expected));
+}
+
+}  // namespace
