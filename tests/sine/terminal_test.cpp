@@ -1,7 +1,7 @@
 // The usage diagram on a UTF-8 terminal: the code page 437 box characters
 // arrive as the UTF-8 of their glyphs there, while redirected output keeps
 // the program's own bytes.
-#include "tests/sine/terminal.hpp"
+#include "tests/support/terminal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 
 namespace {
 
-const sine_test::Environment utf8_locale = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+const tool_test::Environment utf8_locale = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
 
 TEST(Terminal, ShowsTheDiagramInUtf8) {
     tool_test::ScratchDir dir;
-    sine_test::TerminalRun run = sine_test::run_on_terminal(WAVETAB, {}, dir.path(), utf8_locale);
+    tool_test::TerminalRun run = tool_test::run_on_terminal(WAVETAB, {}, dir.path(), utf8_locale);
     EXPECT_EQ(run.status, 0);
     std::string expected = sine_test::terminal_text(sine_test::wavetab_usage);
     EXPECT_EQ(tool_test::escaped(run.output), tool_test::escaped(expected));

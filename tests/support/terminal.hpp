@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace sine_test {
+namespace tool_test {
 
 struct TerminalRun {
     std::string output;  // everything the program wrote, as the terminal got it
@@ -22,4 +22,4 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 TerminalRun run_on_terminal(const std::string& program, const std::vector<std::string>& args,
                             const std::filesystem::path& dir, const Environment& environment);
 
-}  // namespace sine_test
+}  // namespace tool_test

@@ -1,5 +1,5 @@
 // Pseudo-terminal runs through forkpty.
-#include "tests/sine/terminal.hpp"
+#include "tests/support/terminal.hpp"
 
 #include <poll.h>
 #include <pty.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace sine_test {
+namespace tool_test {
 
 TerminalRun run_on_terminal(const std::string& program, const std::vector<std::string>& args,
                             const std::filesystem::path& dir, const Environment& environment) {
@@ -50,4 +50,4 @@ TerminalRun run_on_terminal(const std::string& program, const std::vector<std::s
     return run;
 }
 
-}  // namespace sine_test
+}  // namespace tool_test
