@@ -1,6 +1,8 @@
 // Pseudo-terminal runs through forkpty.
 #include "tests/support/terminal.hpp"
 
+#include "tests/support/tool_test.hpp"
+
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -24,13 +26,7 @@ TerminalRun run_on_terminal(const std::string& program, const std::vector<std::s
     if (pid < 0) throw std::runtime_error("forkpty failed");
     if (pid == 0) {
         for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        exec_in(dir, program, args);
     }
     TerminalRun run;
     std::array<char, 4096> chunk;

@@ -62,6 +62,16 @@ void close_fd(int& fd) {
 
 }  // namespace
 
+void exec_in(const std::filesystem::path& dir, const std::string& program, const std::vector<std::string>& args) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
 RunningTool::RunningTool(const std::string& program, const std::vector<std::string>& args,
                          const std::filesystem::path& dir) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -73,13 +83,7 @@ RunningTool::RunningTool(const std::string& program, const std::vector<std::stri
         ::dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
         ::signal(SIGPIPE, SIG_DFL);
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        exec_in(dir, program, args);
     }
     ::close(in_pipe[0]);
     ::close(out_pipe[1]);

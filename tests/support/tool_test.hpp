@@ -48,6 +48,11 @@ struct ToolResult {
 // Runs `program` in `dir` with `row`'s arguments and input.
 ToolResult run_tool(const std::string& program, const ToolCase& row, const std::filesystem::path& dir);
 
+// In a child process: enters `dir` and becomes `program`; ends with 126
+// or 127 when that fails.
+[[noreturn]] void exec_in(const std::filesystem::path& dir, const std::string& program,
+                          const std::vector<std::string>& args);
+
 // A program left running, for what must happen while it waits: its
 // standard input stays open until close_input().
 class RunningTool {
