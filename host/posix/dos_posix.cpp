@@ -71,7 +71,7 @@ std::optional<std::string> host_path(std::string_view path) {
         }
         start = end + 1;
     }
-    if (result.empty()) result = ".";
+    if (result.empty()) result.push_back('.');  // the current directory
     return result;
 }
 
