@@ -161,6 +161,10 @@ Result<std::size_t> write_all(Handle handle, const char* data, std::size_t size)
 }  // namespace
 
 void start_program() {
+    // A standard handle closed by the caller (">&-") would otherwise be
+    // reused by the first file opened: messages would land in the source.
+    for (int fd = standard_input; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDWR);
     std::setlocale(LC_CTYPE, "");
     struct sigaction on_break {}, before {};
     on_break.sa_handler = end_on_break;

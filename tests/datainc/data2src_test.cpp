@@ -482,6 +482,8 @@ TEST(Data2srcOverwrite, FailingStandardOutputStillWritesTheDestinationInFull) {
         {"a full device", "", " >/dev/full"},
         // The reader is gone before the program writes anything.
         {"a closed pipe", "(sleep 0.3; exec ", ") | true"},
+        // Not even open: the source must not take its place.
+        {"a closed standard output", "", " >&-"},
     };
     for (const Row& row : rows) {
         ScratchDir dir;
@@ -496,6 +498,19 @@ TEST(Data2srcOverwrite, FailingStandardOutputStillWritesTheDestinationInFull) {
             << row.name << ": logo.inc is not the complete conversion";
         EXPECT_TRUE(tool_test::read_file(dir / "logo.bin") == source) << row.name;
     }
+}
+
+// No standard input at all is the end of input: a refusal. The source,
+// opened first, must not be read as the answer.
+TEST(Data2srcOverwrite, AClosedStandardInputRefuses) {
+    ScratchDir dir;
+    const std::string source = "y\n" + tool_test::random_bytes(1000, 12);
+    tool_test::write_file(dir / "logo.bin", source);
+    tool_test::write_file(dir / "logo.inc", old_destination);
+    std::string output =
+        tool_test::shell("cd '" + dir.path().string() + "' && '" + program + "' -ab logo.bin logo.inc <&-");
+    EXPECT_EQ(tool_test::escaped(output), tool_test::escaped(warning + question + cancelled));
+    EXPECT_EQ(describe(snapshot(dir.path())), describe({{"logo.bin", source}, {"logo.inc", old_destination}}));
 }
 
 TEST(Data2srcOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
