@@ -19,4 +19,10 @@ Overwrite confirm_overwrite(Console& console) {
     }
 }
 
+Overwrite confirm_overwrite(Console& console, IoStatus& io, TextFile& output, const FileName& name) {
+    bool exists = output.open_for_reading(name);
+    io.query();
+    return exists ? confirm_overwrite(console) : Overwrite::proceed;
+}
+
 }  // namespace common

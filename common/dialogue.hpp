@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/console.hpp"
+#include "common/files.hpp"
 
 namespace common {
 
@@ -18,5 +19,10 @@ enum class Overwrite { proceed, refuse };
 // until an answer line begins with Y or N (either case). When standard
 // input has no more lines the answer is a refusal.
 Overwrite confirm_overwrite(Console& console);
+
+// The existence test of a text output and, when the file opens for
+// reading, the confirmation. The failure of the test is queried away; the
+// file it opened stays open (creating the output closes it).
+Overwrite confirm_overwrite(Console& console, IoStatus& io, TextFile& output, const FileName& name);
 
 }  // namespace common

@@ -61,9 +61,7 @@ void convert(common::Session& session) {
     }
 
     common::TextFile destination(session.io);
-    bool exists = destination.open_for_reading(destination_name);
-    session.io.query();
-    if (exists && common::confirm_overwrite(console) == common::Overwrite::refuse) {
+    if (common::confirm_overwrite(console, session.io, destination, destination_name) == common::Overwrite::refuse) {
         console.write_line("ERROR: Operation cancelled.");
         destination.close();
         source.close();

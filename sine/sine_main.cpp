@@ -69,9 +69,7 @@ void generate_table(common::Session& session, const SineProgram& program) {
     }
 
     common::TextFile output(session.io);
-    bool exists = output.open_for_reading(output_name);
-    session.io.query();
-    if (exists && common::confirm_overwrite(console) == common::Overwrite::refuse) {
+    if (common::confirm_overwrite(console, session.io, output, output_name) == common::Overwrite::refuse) {
         console.write_line("ERROR: Operation cancelled.");
         output.close();
         return;
