@@ -2,10 +2,16 @@
 // field, eight to a line, in the include style of the include command.
 #pragma once
 
+#include <cstddef>
+
 #include "common/files.hpp"
 #include "common/include_command.hpp"
 
 namespace datainc {
+
+// The source is read in blocks of this size, and the text of each block
+// written out in a few large pieces: larger writes measured faster.
+inline constexpr std::size_t source_block_size = 256 * 1024;
 
 // Width of the decimal field of each element size: 3, 5 or 10.
 int field_width(common::ElementSize size);

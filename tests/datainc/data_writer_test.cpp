@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "datainc/data_writer.hpp"
 #include "tests/datainc/expected_include.hpp"
@@ -63,6 +68,49 @@ std::string reference(common::IncludeCode code, const std::string& bytes) {
     return datainc_test::expected_include(bytes, element_bytes, code >> 4 == 1);
 }
 
+// Elements as the bytes of a source: little-endian, sizeof(Element) each.
+template <typename Element>
+std::string source_of(const std::vector<Element>& elements) {
+    std::string bytes;
+    for (Element element : elements) {
+        auto value = static_cast<std::uint32_t>(element);
+        for (std::size_t i = 0; i < sizeof(Element); ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    }
+    return bytes;
+}
+
+// The first line where the writer's text differs from the expected one,
+// so that a failure shows one line rather than megabytes; empty if none.
+std::string first_difference(const std::string& text, const std::string& expected_text) {
+    std::istringstream got(text);
+    std::istringstream expected(expected_text);
+    for (int line = 1;; ++line) {
+        std::string got_line, expected_line;
+        bool got_more = static_cast<bool>(std::getline(got, got_line));
+        bool expected_more = static_cast<bool>(std::getline(expected, expected_line));
+        if (!got_more && !expected_more) return "";
+        if (got_more != expected_more || got_line != expected_line)
+            return "line " + std::to_string(line) + ": \"" + got_line + "\" instead of \"" + expected_line + "\"";
+    }
+}
+
+std::string first_difference(common::IncludeCode code, const std::string& bytes) {
+    return first_difference(convert(code, bytes), reference(code, bytes));
+}
+
+// The values eight times over, each time from the next place of a line
+// on (with zeros before them), so that every value is in every place: the
+// first field and the last one of a line are put differently.
+template <typename Element>
+std::vector<Element> in_every_column(const std::vector<Element>& values) {
+    std::vector<Element> elements;
+    for (std::size_t column = 0; column < 8; ++column) {
+        elements.resize((elements.size() + 7) / 8 * 8 + column);
+        elements.insert(elements.end(), values.begin(), values.end());
+    }
+    return elements;
+}
+
 TEST(DataWriter, Layouts) {
     const std::string ten("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09", 10);
     struct Row {
@@ -95,15 +143,63 @@ TEST(DataWriter, Layouts) {
 
 TEST(DataWriter, AgreesWithThePlainLayoutAcrossBlockBoundaries) {
     const common::IncludeCode codes[] = {1, 2, 3, 17, 18, 19};
-    const std::size_t sizes[] = {1, 7, 31, 32, 33, 65535, 65536, 65537, 65536 + 31, 3 * 65536 + 5};
+    constexpr std::size_t block = datainc::source_block_size;
+    const std::size_t sizes[] = {1, 7, 31, 32, 33, block - 1, block, block + 1, block + 31, 3 * block + 5};
     for (std::size_t size : sizes) {
         std::string bytes = tool_test::random_bytes(size, static_cast<unsigned>(size));
         for (common::IncludeCode code : codes) {
-            EXPECT_EQ(convert(code, bytes), reference(code, bytes)) << "code " << code << ", " << size << " bytes";
+            EXPECT_EQ(first_difference(code, bytes), "") << "code " << code << ", " << size << " bytes";
             // A source that delivers little at a time gives the same text.
-            EXPECT_EQ(convert(code, bytes, 7), reference(code, bytes)) << "code " << code << ", short reads";
+            EXPECT_EQ(first_difference(convert(code, bytes, 7), reference(code, bytes)), "")
+                << "code " << code << ", " << size << " bytes, short reads";
         }
     }
+}
+
+// Doubleword fields against std::to_string at every boundary of the
+// layout: each power of ten and its neighbours (a digit more or less,
+// hence the blanks and where the sign goes), each multiple of 10^8 and
+// its neighbours (the writer splits numbers there), both signs, the two
+// ends of the range, -999999999 (a full field of 10) and -1000000000 (11).
+TEST(DataWriter, DoublewordFieldsAtEveryBoundary) {
+    std::vector<std::int64_t> magnitudes = {0};
+    for (std::int64_t power = 1; power <= 1000000000; power *= 10)
+        magnitudes.insert(magnitudes.end(), {power - 1, power, power + 1, 2 * power - 1, 9 * power, 10 * power - 1});
+    for (std::int64_t high = 1; high <= 21; ++high)
+        magnitudes.insert(magnitudes.end(), {high * 100000000 - 1, high * 100000000, high * 100000000 + 1});
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    std::vector<std::int32_t> values = {lowest, lowest + 1, highest, -1000000000, -999999999};
+    for (std::int64_t magnitude : magnitudes) {
+        for (std::int64_t value : {magnitude, -magnitude}) {
+            if (value >= lowest && value <= highest) values.push_back(static_cast<std::int32_t>(value));
+        }
+    }
+    std::string bytes = source_of(in_every_column(values));
+    EXPECT_EQ(first_difference(3, bytes), "");
+    EXPECT_EQ(first_difference(19, bytes), "");
+}
+
+// Random doublewords: evenly over the whole range, and with an evenly
+// drawn number of bits, so that short numbers are as common as long ones.
+TEST(DataWriter, DoublewordFieldsOfRandomValues) {
+    std::mt19937 random(20261222);
+    std::vector<std::int32_t> values(3'000'000);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::uint32_t bits = random();
+        if (i % 2 == 1) bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(bits) >> (random() % 32));
+        values[i] = static_cast<std::int32_t>(bits);
+    }
+    EXPECT_EQ(first_difference(3, source_of(values)), "");
+}
+
+// All 65536 words, each in every place of a line.
+TEST(DataWriter, EveryWordField) {
+    std::vector<std::uint16_t> values(65536);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint16_t>(i);
+    std::string bytes = source_of(in_every_column(values));
+    EXPECT_EQ(first_difference(2, bytes), "");
+    EXPECT_EQ(first_difference(18, bytes), "");
 }
 
 TEST(DataWriter, StopsWhenTheDestinationRefusesText) {
