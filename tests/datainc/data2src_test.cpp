@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "datainc/data_writer.hpp"
 #include "tests/datainc/expected_include.hpp"
 #include "tests/support/tool_test.hpp"
 
@@ -406,7 +407,10 @@ TEST(Data2srcContents, RandomSourcesOfManyLengthsMatchAnIndependentFormatter) {
     };
     const std::vector<Command> commands = {{"-ab", 1, false}, {"-aw", 2, false}, {"-ad", 4, false},
                                            {"-pb", 1, true},  {"-pw", 2, true},  {"-pd", 4, true}};
-    const std::vector<std::size_t> lengths = {1, 3, 7, 31, 32, 33, 1001, 65535, 65536, 65537, 65539, 131075};
+    // Around a line, and around the blocks in which the source is read.
+    constexpr std::size_t block = datainc::source_block_size;
+    const std::vector<std::size_t> lengths = {1, 3, 7, 31, 32, 33, 1001, block - 1, block, block + 1, block + 3,
+                                              2 * block + 3};
     ScratchDir dir;
     for (std::size_t length : lengths) {
         const std::string source = tool_test::random_bytes(length, static_cast<unsigned>(length));
