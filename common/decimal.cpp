@@ -54,12 +54,4 @@ char* put_decimal_field(char* out, std::int64_t value, int width) {
     return end;
 }
 
-std::string decimal_field(std::int64_t value, int width) {
-    std::array<char, max_decimal_digits + 1> text;
-    char* end = put_decimal_field(text.data(), value, width < max_decimal_digits ? width : 0);
-    std::string field(text.data(), end);
-    if (width > static_cast<int>(field.size())) field.insert(0, static_cast<std::size_t>(width) - field.size(), ' ');
-    return field;
-}
-
 }  // namespace common

@@ -99,8 +99,6 @@ bool TextFile::write_text(std::string_view text) {
     return true;
 }
 
-bool TextFile::write_line(std::string_view text) { return write_text(text) && write_text("\r\n"); }
-
 void TextFile::close() {
     if (handle_ < 0) {
         io_.record(failure::file_not_open);

@@ -70,7 +70,6 @@ public:
     // Creates or truncates the file, closing the one the test opened first.
     void create(const FileName& name);
     bool write_text(std::string_view text) override;
-    bool write_line(std::string_view text);
     // Writes out what was given before any failure, then closes.
     void close();
 

@@ -21,6 +21,19 @@ constexpr int elements_per_line = 8;
 constexpr std::size_t block_size = source_block_size;
 constexpr std::size_t longest_line = 128;  // prefix, 8 fields of up to 11, separators, suffix, CR LF, slack
 
+// Width of the decimal field of each element size.
+int field_width(ElementSize size) {
+    switch (size) {
+    case ElementSize::byte:
+        return 3;
+    case ElementSize::word:
+        return 5;
+    case ElementSize::doubleword:
+        break;
+    }
+    return 10;
+}
+
 // The fields of width 3 of all byte values, each behind its ", ", in
 // slots of 8 so that each is put with one store (the 3 bytes of slack
 // are overwritten by what follows).
@@ -405,18 +418,6 @@ private:
 };
 
 }  // namespace
-
-int field_width(ElementSize size) {
-    switch (size) {
-    case ElementSize::byte:
-        return 3;
-    case ElementSize::word:
-        return 5;
-    case ElementSize::doubleword:
-        break;
-    }
-    return 10;
-}
 
 void write_data(common::IncludeCode code, common::ByteSource& source, common::TextSink& destination) {
     Writer writer(code, source, destination);

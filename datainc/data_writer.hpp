@@ -13,9 +13,6 @@ namespace datainc {
 // written out in a few large pieces: larger writes measured faster.
 inline constexpr std::size_t source_block_size = 256 * 1024;
 
-// Width of the decimal field of each element size: 3, 5 or 10.
-int field_width(common::ElementSize size);
-
 // Reads `source` from its position to its end and writes the lines to
 // `destination`. Elements are little-endian; a short last element has its
 // missing high bytes 0. Doublewords print signed. Every line, the last one

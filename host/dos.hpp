@@ -61,7 +61,6 @@ std::uint16_t close_file(Handle handle);
 // given is reported with the count and failure::disk_full.
 Result<std::size_t> read_file(Handle handle, std::span<std::byte> buffer);
 Result<std::size_t> write_file(Handle handle, std::span<const std::byte> bytes);
-Result<std::uint64_t> file_position(Handle handle);
 Result<std::uint64_t> file_size(Handle handle);
 
 // Whether two DOS paths lead to one existing file (the same host file

@@ -247,12 +247,6 @@ Result<std::size_t> write_file(Handle handle, std::span<const std::byte> bytes) 
     return write_all(handle, data, bytes.size());
 }
 
-Result<std::uint64_t> file_position(Handle handle) {
-    off_t position = ::lseek(handle, 0, SEEK_CUR);
-    if (position < 0) return {0, failure_of(errno, "")};
-    return {static_cast<std::uint64_t>(position), failure::none};
-}
-
 Result<std::uint64_t> file_size(Handle handle) {
     struct stat st;
     if (::fstat(handle, &st) != 0) return {0, failure_of(errno, "")};

@@ -27,12 +27,9 @@ TEST(DecimalField, RightAlignedNeverCut) {
         {7, 25, "                        7"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(common::decimal_field(row.value, row.width), row.text) << row.value;
-        if (row.width <= common::max_decimal_digits) {
-            char buffer[common::max_decimal_digits + 1];
-            char* end = common::put_decimal_field(buffer, row.value, row.width);
-            EXPECT_EQ(std::string(buffer, end), row.text) << row.value;
-        }
+        char buffer[32];  // room for the widest row
+        char* end = common::put_decimal_field(buffer, row.value, row.width);
+        EXPECT_EQ(std::string(buffer, end), row.text) << row.value;
     }
 }
 
