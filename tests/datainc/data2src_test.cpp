@@ -27,6 +27,11 @@ namespace fs = std::filesystem;
 using tool_test::ScratchDir;
 using tool_test::ToolCase;
 using tool_test::ToolResult;
+using tool_test::Files;
+using tool_test::SceneRow;
+using tool_test::snapshot;
+using tool_test::describe;
+using tool_test::in_dir;
 using datainc_test::expected_include;
 
 const std::string program = DATA2SRC;
@@ -58,55 +63,6 @@ const std::string ten_bytes_ab =
     "\tdb\t  0,   1,   2,   3,   4,   5,   6,   7\r\n"
     "\tdb\t  8,   9\r\n";
 const std::string old_destination = "old contents\r\n";
-
-// Every entry below `dir`: a regular file by its bytes, a directory and a
-// link by a mark, so that a comparison shows any file touched or made.
-using Files = std::map<std::string, std::string>;
-
-Files snapshot(const fs::path& dir) {
-    Files files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        std::string name = fs::relative(entry.path(), dir).string();
-        if (entry.is_symlink()) files[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
-        else if (entry.is_directory()) files[name] = "<directory>";
-        else files[name] = tool_test::read_file(entry.path());
-    }
-    return files;
-}
-
-std::string describe(const Files& files) {
-    std::string text;
-    for (const auto& [name, bytes] : files) text += name + ": " + tool_test::escaped(bytes) + "\n";
-    return text;
-}
-
-// "{dir}" in an argument stands for the scratch directory's absolute path.
-ToolCase in_dir(ToolCase row, const fs::path& dir) {
-    for (std::string& arg : row.args)
-        for (auto at = arg.find("{dir}"); at != std::string::npos; at = arg.find("{dir}"))
-            arg.replace(at, 5, dir.string());
-    return row;
-}
-
-// A run in a prepared directory: the files it meets, and the files
-// expected to differ afterwards (all others must keep their bytes).
-struct SceneRow {
-    ToolCase run;
-    void (*setup)(const fs::path& dir);
-    Files changes;
-};
-
-void run_scene(const SceneRow& row) {
-    SCOPED_TRACE(row.run.name);
-    ScratchDir dir;
-    row.setup(dir.path());
-    ToolCase run = in_dir(row.run, dir.path());
-    Files expected = snapshot(dir.path());
-    ToolResult result = tool_test::run_tool(program, run, dir.path());
-    EXPECT_TRUE(tool_test::matches(run, result));
-    for (const auto& [name, bytes] : row.changes) expected[name] = bytes;
-    EXPECT_EQ(describe(snapshot(dir.path())), describe(expected)) << "files after row \"" << row.run.name << "\"";
-}
 
 void source_only(const fs::path& dir) { tool_test::write_file(dir / "logo.bin", ten_bytes); }
 
@@ -157,9 +113,7 @@ void two_case_variants(const fs::path& dir) {
 
 void empty_directory(const fs::path&) {}
 
-void run_scenes(const std::vector<SceneRow>& rows) {
-    for (const SceneRow& row : rows) run_scene(row);
-}
+void run_scenes(const std::vector<SceneRow>& rows) { tool_test::run_scenes(program, rows); }
 
 TEST(Data2srcUsage, AnyCountButThreeGivesTheUsageTextAndTouchesNothing) {
     run_scenes({

@@ -15,6 +15,8 @@
 
 namespace tool_test {
 
+namespace fs = std::filesystem;
+
 ScratchDir::ScratchDir() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tooltest.XXXXXX";
@@ -215,6 +217,44 @@ std::string shell(const std::string& command) {
     int status = ::pclose(pipe);
     EXPECT_EQ(status, 0) << command << "\n" << output;
     return output;
+}
+
+Files snapshot(const fs::path& dir) {
+    Files files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        std::string name = fs::relative(entry.path(), dir).string();
+        if (entry.is_symlink()) files[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else if (entry.is_directory()) files[name] = "<directory>";
+        else files[name] = read_file(entry.path());
+    }
+    return files;
+}
+
+std::string describe(const Files& files) {
+    std::string text;
+    for (const auto& [name, bytes] : files) text += name + ": " + escaped(bytes) + "\n";
+    return text;
+}
+
+ToolCase in_dir(ToolCase row, const fs::path& dir) {
+    for (std::string& arg : row.args)
+        for (auto at = arg.find("{dir}"); at != std::string::npos; at = arg.find("{dir}"))
+            arg.replace(at, 5, dir.string());
+    return row;
+}
+
+void run_scenes(const std::string& program, const std::vector<SceneRow>& rows) {
+    for (const SceneRow& row : rows) {
+        SCOPED_TRACE(row.run.name);
+        ScratchDir dir;
+        if (row.setup) row.setup(dir.path());
+        ToolCase run = in_dir(row.run, dir.path());
+        Files expected = snapshot(dir.path());
+        ToolResult result = run_tool(program, run, dir.path());
+        EXPECT_TRUE(matches(run, result));
+        for (const auto& [name, bytes] : row.changes) expected[name] = bytes;
+        EXPECT_EQ(describe(snapshot(dir.path())), describe(expected)) << "files after row \"" << row.run.name << "\"";
+    }
 }
 
 }  // namespace tool_test

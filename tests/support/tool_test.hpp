@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,31 @@ ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase&
 
 // Text with CR, LF, TAB and other unprintable bytes written as escapes.
 std::string escaped(const std::string& bytes);
+
+// Every entry below a directory, by its path relative to it: a regular
+// file by its bytes, a directory and a link by a mark, so that comparing
+// two snapshots shows any file touched or made.
+using Files = std::map<std::string, std::string>;
+Files snapshot(const std::filesystem::path& dir);
+// One line per entry, with its bytes escaped: for comparisons that show
+// every difference.
+std::string describe(const Files& files);
+
+// "{dir}" in an argument stands for the directory's absolute path.
+ToolCase in_dir(ToolCase row, const std::filesystem::path& dir);
+
+// A run in a prepared scratch directory: the files it meets, and the
+// files expected to differ or to be new afterwards (all others must keep
+// their bytes, and no other file may appear).
+struct SceneRow {
+    ToolCase run;
+    std::function<void(const std::filesystem::path& dir)> setup;
+    Files changes;
+};
+
+// Runs each row in a fresh scratch directory and checks its output,
+// status and every file there.
+void run_scenes(const std::string& program, const std::vector<SceneRow>& rows);
 
 // Runs a command line through the shell and gives its output; for the real
 // consumers (assemblers, compilers). Fails the test when it exits non-zero.
