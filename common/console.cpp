@@ -2,6 +2,7 @@
 #include "common/console.hpp"
 
 #include <cstring>
+#include <string>
 
 namespace common {
 
@@ -27,6 +28,15 @@ void Console::write_text(std::string_view text) {
     if (io_.console_blocked()) return;
     put(text);
     if (device_.is_device()) flush();
+}
+
+std::uint16_t Console::write_line_at_once(std::string_view text) {
+    flush();
+    std::string line(text);
+    line += "\r\n";
+    std::uint16_t failure = device_.write(line);
+    io_.record_console(failure);
+    return failure;
 }
 
 void Console::write_line_unconditionally(std::string_view text) {

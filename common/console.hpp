@@ -41,6 +41,9 @@ public:
     // before is passed on first, so the question shows.
     std::optional<char> read_answer();
     void flush();
+    // A message passed on at once, for a program that stops at the first
+    // failing step: gives the failure number of its write, 0 when written.
+    std::uint16_t write_line_at_once(std::string_view text);
     // Writes a line at once, whatever failure is pending (the run-time
     // error report).
     void write_line_unconditionally(std::string_view text);

@@ -9,8 +9,8 @@ BlockFile::~BlockFile() {
     if (is_open()) dos::close_file(handle_);
 }
 
-void BlockFile::open(const FileName& name, Access access) {
-    auto opened = dos::open_file(name.spelling, access);
+void BlockFile::open(const FileName& name, Access access, NameLookup lookup) {
+    auto opened = dos::open_file(name.spelling, access, lookup);
     io_.record(opened.failure);
     if (opened.ok()) {
         handle_ = opened.value;
@@ -36,6 +36,16 @@ std::size_t BlockFile::read(std::span<std::byte> buffer) {
     return got.value;
 }
 
+void BlockFile::seek(std::uint64_t position) {
+    if (!is_open()) {
+        io_.record(failure::file_not_open);
+        return;
+    }
+    std::uint16_t failure = dos::seek_file(handle_, position);
+    io_.record(failure);
+    if (failure == 0) position_ = position;
+}
+
 void BlockFile::close() {
     if (!is_open()) {
         io_.record(failure::file_not_open);
@@ -58,9 +68,9 @@ bool TextFile::open_for_reading(const FileName& name) {
     return true;
 }
 
-void TextFile::create(const FileName& name) {
+void TextFile::create(const FileName& name, NameLookup lookup) {
     if (handle_ >= 0) close();
-    auto created = dos::create_file(name.spelling);
+    auto created = dos::create_file(name.spelling, lookup);
     io_.record(created.failure);
     if (created.ok()) {
         handle_ = created.value;

@@ -16,6 +16,7 @@
 namespace common {
 
 using Access = dos::Access;
+using NameLookup = dos::NameLookup;
 
 // Where a worker reads raw bytes from.
 class ByteSource {
@@ -44,10 +45,12 @@ public:
     ~BlockFile() override;
 
     // Opens an existing file; a failure is recorded and the file stays closed.
-    void open(const FileName& name, Access access);
+    void open(const FileName& name, Access access, NameLookup lookup = NameLookup::any_case);
     bool is_open() const { return handle_ >= 0; }
     bool at_end() override;
     std::size_t read(std::span<std::byte> buffer) override;
+    // The next read starts at `position`, counted from the start.
+    void seek(std::uint64_t position);
     void close();
 
 private:
@@ -68,14 +71,15 @@ public:
     // The existence test: whether the file opens for reading. It stays open.
     bool open_for_reading(const FileName& name);
     // Creates or truncates the file, closing the one the test opened first.
-    void create(const FileName& name);
+    void create(const FileName& name, NameLookup lookup = NameLookup::any_case);
     bool write_text(std::string_view text) override;
+    // Writes out the text given so far, for a program that tests each line.
+    void flush();
     // Writes out what was given before any failure, then closes.
     void close();
 
 private:
     void write_out(std::string_view bytes);
-    void flush();
 
     IoStatus& io_;
     dos::Handle handle_ = -1;

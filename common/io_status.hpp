@@ -8,6 +8,7 @@ namespace common {
 
 // Run-time failure numbers of the suite's own, beside the DOS ones.
 namespace failure {
+inline constexpr std::uint16_t disk_read_error = 100;  // a file ended before the bytes read
 inline constexpr std::uint16_t file_not_open = 103;
 }
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -21,6 +22,7 @@ inline constexpr std::uint16_t path_not_found = 3;
 inline constexpr std::uint16_t too_many_open_files = 4;
 inline constexpr std::uint16_t access_denied = 5;
 inline constexpr std::uint16_t invalid_handle = 6;
+inline constexpr std::uint16_t no_more_files = 18;
 inline constexpr std::uint16_t disk_full = 101;       // short write
 inline constexpr std::uint16_t write_protected = 150;  // 150 + critical error 0
 inline constexpr std::uint16_t general_failure = 162;  // 150 + critical error 12
@@ -39,6 +41,23 @@ inline constexpr Handle standard_output = 1;
 
 enum class Access { read_only, read_write };
 
+// How the last name of a path is found on the host: whatever its letter
+// case (a name the user typed), or spelt exactly as given (a name taken
+// from a directory search, or made from one).
+enum class NameLookup { any_case, exact };
+
+// Directory entry attributes, as the directory search reports them and
+// takes them in its mask.
+namespace attribute {
+inline constexpr std::uint8_t read_only = 0x01;
+inline constexpr std::uint8_t hidden = 0x02;
+inline constexpr std::uint8_t system = 0x04;
+inline constexpr std::uint8_t volume_label = 0x08;
+inline constexpr std::uint8_t directory = 0x10;
+inline constexpr std::uint8_t archive = 0x20;
+inline constexpr std::uint8_t all = 0x3F;
+}  // namespace attribute
+
 // Start of every program: Ctrl-C ends it with status 255, a closed pipe is a
 // failing write, and the terminal's character set is looked up.
 void start_program();
@@ -54,14 +73,44 @@ std::optional<std::string> current_directory(char drive);
 
 // File calls take DOS paths ("C:\DIR\NAME", "/" also separating). Names are
 // found whatever their letter case; new names are spelt as given.
-Result<Handle> open_file(std::string_view path, Access access);
-Result<Handle> create_file(std::string_view path);
+Result<Handle> open_file(std::string_view path, Access access, NameLookup lookup = NameLookup::any_case);
+Result<Handle> create_file(std::string_view path, NameLookup lookup = NameLookup::any_case);
 std::uint16_t close_file(Handle handle);
 // Both give the number of bytes moved; a write that moves fewer bytes than
 // given is reported with the count and failure::disk_full.
 Result<std::size_t> read_file(Handle handle, std::span<std::byte> buffer);
 Result<std::size_t> write_file(Handle handle, std::span<const std::byte> bytes);
 Result<std::uint64_t> file_size(Handle handle);
+// Sets the position of the next read or write, counted from the start.
+std::uint16_t seek_file(Handle handle, std::uint64_t position);
+
+// One entry found by the directory search.
+struct DirectoryEntry {
+    std::string name;       // as DOS reports it: the host name with a-z upper-cased
+    std::string host_name;  // the entry's own spelling, to open it by
+    std::uint8_t attributes = 0;
+};
+
+// The state of one directory search (the DOS search record): the matches
+// of the pattern, listed once when the search starts.
+struct SearchState {
+    std::vector<DirectoryEntry> matches;
+    std::size_t next = 0;
+};
+
+// The first entry of the pattern's directory that matches its last name
+// (wildcards "?" and "*") and whose hidden, system and directory
+// attributes are all in the mask; then each next one, in ascending byte
+// order of the host names. No match: failure::no_more_files; a directory
+// that cannot be listed: failure::path_not_found.
+Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attributes, SearchState& state);
+Result<DirectoryEntry> find_next(SearchState& state);
+
+// The DOS wildcard rule, without the 8.3 length limits: pattern and name
+// are each split at their last "." into a name field and an extension
+// field; within a field "?" matches one character or the end of the
+// field, "*" the rest of the field, and a-z compare without case.
+bool matches_wildcard(std::string_view pattern, std::string_view name);
 
 // Whether two DOS paths lead to one existing file (the same host file
 // through a link counts).

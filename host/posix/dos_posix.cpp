@@ -53,7 +53,7 @@ std::string host_component(const std::string& parent, std::string_view name) {
 }
 
 // The host path of a DOS path; nothing for a drive that does not exist.
-std::optional<std::string> host_path(std::string_view path) {
+std::optional<std::string> host_path(std::string_view path, NameLookup lookup = NameLookup::any_case) {
     if (path.size() >= 2 && path[1] == ':') {
         if (ascii_upper(path[0]) != host_drive) return std::nullopt;
         path.remove_prefix(2);
@@ -66,7 +66,8 @@ std::optional<std::string> host_path(std::string_view path) {
         while (end < path.size() && !is_separator(path[end])) ++end;
         std::string_view name = path.substr(start, end - start);
         if (!name.empty()) {
-            result += (name == "." || name == "..") ? std::string(name) : host_component(result, name);
+            bool take_as_given = name == "." || name == ".." || (lookup == NameLookup::exact && end == path.size());
+            result += take_as_given ? std::string(name) : host_component(result, name);
             if (end < path.size()) result += '/';
         }
         start = end + 1;
@@ -198,8 +199,8 @@ std::optional<std::string> current_directory(char drive) {
     return directory;
 }
 
-Result<Handle> open_file(std::string_view path, Access access) {
-    auto host = host_path(path);
+Result<Handle> open_file(std::string_view path, Access access, NameLookup lookup) {
+    auto host = host_path(path, lookup);
     if (!host) return {-1, failure::path_not_found};
     if (access == Access::read_only) return open_host(*host, O_RDONLY);
     struct stat st;
@@ -208,8 +209,8 @@ Result<Handle> open_file(std::string_view path, Access access) {
     return open_host(*host, O_RDWR);
 }
 
-Result<Handle> create_file(std::string_view path) {
-    auto host = host_path(path);
+Result<Handle> create_file(std::string_view path, NameLookup lookup) {
+    auto host = host_path(path, lookup);
     if (!host) return {-1, failure::path_not_found};
     struct stat st;
     if (::stat(host->c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || read_only(*host, st)))
@@ -251,6 +252,48 @@ Result<std::uint64_t> file_size(Handle handle) {
     struct stat st;
     if (::fstat(handle, &st) != 0) return {0, failure_of(errno, "")};
     return {S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0, failure::none};
+}
+
+std::uint16_t seek_file(Handle handle, std::uint64_t position) {
+    if (::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return failure_of(errno, "");
+    return failure::none;
+}
+
+Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attributes, SearchState& state) {
+    state = SearchState{};
+    auto name_start = pattern.find_last_of("\\/:");
+    std::string_view directory = name_start == std::string_view::npos ? std::string_view() : pattern.substr(0, name_start + 1);
+    std::string_view wanted = pattern.substr(directory.size());
+    auto host = host_path(directory.empty() ? std::string_view(".") : directory);
+    if (!host) return {{}, failure::path_not_found};
+    DIR* dir = ::opendir(host->c_str());
+    if (dir == nullptr) return {{}, failure::path_not_found};
+    std::string prefix = host->back() == '/' ? *host : *host + '/';
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name == "." || name == ".." || !matches_wildcard(wanted, name)) continue;
+        std::string path = prefix + std::string(name);
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) continue;
+        std::uint8_t found = S_ISDIR(st.st_mode) ? attribute::directory : attribute::archive;
+        if (name.front() == '.') found |= attribute::hidden;
+        if (!S_ISDIR(st.st_mode) && read_only(path, st)) found |= attribute::read_only;
+        // As DOS: hidden, system and directory entries only when asked for.
+        constexpr std::uint8_t special = attribute::hidden | attribute::system | attribute::directory;
+        if ((found & special & ~attributes) != 0) continue;
+        std::string shown(name);
+        std::transform(shown.begin(), shown.end(), shown.begin(), ascii_upper);
+        state.matches.push_back({std::move(shown), std::string(name), found});
+    }
+    ::closedir(dir);
+    std::sort(state.matches.begin(), state.matches.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.host_name < b.host_name; });
+    return find_next(state);
+}
+
+Result<DirectoryEntry> find_next(SearchState& state) {
+    if (state.next >= state.matches.size()) return {{}, failure::no_more_files};
+    return {state.matches[state.next++], failure::none};
 }
 
 bool same_existing_file(std::string_view a, std::string_view b) {

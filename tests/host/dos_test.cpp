@@ -81,6 +81,101 @@ TEST(Names, AnExactSpellingWinsThenTheFirstInByteOrder) {
     }
 }
 
+TEST(Names, AnExactLookupTakesTheLastNameAsSpelt) {
+    tool_test::ScratchDir dir;
+    fs::create_directory(dir / "Pics");
+    write_file(dir / "Pics" / "A.PAL", "upper");
+    // The directory is still found whatever its case; the name is not.
+    auto created = dos::create_file(dos_path(dir / "PICS" / "a.pal"), dos::NameLookup::exact);
+    ASSERT_TRUE(created.ok());
+    dos::close_file(created.value);
+    EXPECT_EQ(read_file(dir / "Pics" / "A.PAL"), "upper");
+    EXPECT_EQ(read_file(dir / "Pics" / "a.pal"), "");
+    EXPECT_EQ(dos::open_file(dos_path(dir / "pics" / "A.pal"), dos::Access::read_only, dos::NameLookup::exact).failure,
+              dos::failure::file_not_found);
+}
+
+TEST(Files, SeekSetsTheNextReadPosition) {
+    tool_test::ScratchDir dir;
+    write_file(dir / "data", "0123456789");
+    auto opened = dos::open_file(dos_path(dir / "data"), dos::Access::read_write);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(dos::seek_file(opened.value, 7), dos::failure::none);
+    EXPECT_EQ(read_all(opened.value), "789");
+    EXPECT_EQ(dos::seek_file(opened.value, 20), dos::failure::none);  // beyond the end: reads nothing
+    EXPECT_EQ(read_all(opened.value), "");
+    dos::close_file(opened.value);
+}
+
+TEST(Wildcards, TheDosRuleOnNamesOfAnyLength) {
+    struct Row {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    const Row rows[] = {
+        {"*.LBM", "title.lbm", true},          // letters compare without case
+        {"*.lbm", "TITLE.LBM", true},
+        {"*.LBM", "title.bbm", false},
+        {"*.LBM", "title", false},             // no dot: an empty extension
+        {"*.LBM", "MY.PIC.LBM", true},         // split at the last dot
+        {"MY.*", "MY.PIC.LBM", false},         // name field "MY" against "MY.PIC"
+        {"*.LBM", "TITLE.LBMX", false},        // the extension is not cut to three
+        {"*.LBM", ".lbm", true},               // a dot file: empty name field
+        {"*.LBM", "averyveryverylongname.lbm", true},
+        {"T?TLE.LBM", "TITLE.LBM", true},      // ? takes one character
+        {"TITLE?.LBM", "TITLE.LBM", true},     // ... or the end of the field
+        {"TIT?.LBM", "TITLE.LBM", false},
+        {"T*E.LBM", "TXYZ.LBM", true},         // * takes the rest of the field; what follows is ignored
+        {"TITLE.L?M", "TITLE.LBM", true},
+        {"TITLE.LB?", "TITLE.LB", true},
+        {"TITLE.*", "TITLE", true},            // * also takes an empty field
+        {"*", "TITLE", true},
+        {"*", "TITLE.LBM", false},             // no extension in the pattern: only names without one
+        {"*.*", "TITLE.LBM", true},
+        {"TITLE.LBM", "TITLE.LBM.BAK", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(dos::matches_wildcard(row.pattern, row.name), row.matches) << row.pattern << " against " << row.name;
+}
+
+// The DOS names a search reports, in order.
+std::vector<std::string> found_names(const std::string& pattern, std::uint8_t attributes = dos::attribute::all) {
+    std::vector<std::string> names;
+    dos::SearchState state;
+    for (auto found = dos::find_first(pattern, attributes, state); found.ok(); found = dos::find_next(state))
+        names.push_back(found.value.name + "=" + found.value.host_name);
+    return names;
+}
+
+TEST(Search, MatchesInByteOrderOfTheHostNamesWithEveryKindOfEntry) {
+    tool_test::ScratchDir dir;
+    for (const char* name : {"b.lbm", "A.LBM", "a.lbm", ".hidden.lbm", "c.gif", "Mixed.Lbm"}) write_file(dir / name, "");
+    fs::create_directory(dir / "sub.lbm");
+    std::string directory = dos_path(dir.path()) + "/";
+    EXPECT_EQ(found_names(directory + "*.lbm"),
+              (std::vector<std::string>{".HIDDEN.LBM=.hidden.lbm", "A.LBM=A.LBM", "MIXED.LBM=Mixed.Lbm", "A.LBM=a.lbm",
+                                        "B.LBM=b.lbm", "SUB.LBM=sub.lbm"}));
+    // Hidden (dot) entries and directories only when the mask asks for them.
+    EXPECT_EQ(found_names(directory + "*.LBM", dos::attribute::archive),
+              (std::vector<std::string>{"A.LBM=A.LBM", "MIXED.LBM=Mixed.Lbm", "A.LBM=a.lbm", "B.LBM=b.lbm"}));
+    // The directory part is taken apart at "\" as well, found whatever its case.
+    fs::create_directory(dir / "Pics");
+    write_file(dir / "Pics" / "one.bbm", "");
+    std::string windows_style = directory + "PICS\\*.BBM";
+    EXPECT_EQ(found_names(windows_style), (std::vector<std::string>{"ONE.BBM=one.bbm"}));
+}
+
+TEST(Search, NoMatchAndNoDirectoryAreFailures) {
+    tool_test::ScratchDir dir;
+    dos::SearchState state;
+    EXPECT_EQ(dos::find_first(dos_path(dir / "*.lbm"), dos::attribute::all, state).failure, dos::failure::no_more_files);
+    EXPECT_EQ(dos::find_first(dos_path(dir / "none" / "*.lbm"), dos::attribute::all, state).failure,
+              dos::failure::path_not_found);
+    EXPECT_EQ(dos::find_first("D:\\*.LBM", dos::attribute::all, state).failure, dos::failure::path_not_found);
+    EXPECT_EQ(dos::find_next(state).failure, dos::failure::no_more_files);
+}
+
 TEST(Failures, HostConditionsGiveDosNumbers) {
     tool_test::ScratchDir dir;
     write_file(dir / "file.bin", "x");
