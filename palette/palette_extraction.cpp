@@ -1,0 +1,154 @@
+// One picture's palette into its palette file.
+#include "palette/palette_extraction.hpp"
+
+#include <array>
+
+#include "common/decimal.hpp"
+#include "common/files.hpp"
+
+namespace palette {
+namespace {
+
+constexpr std::uint64_t plane_count_offset = 28;
+constexpr std::uint64_t color_map_offset = 48;
+constexpr std::size_t max_colors = 256;
+
+// Appends the line and its CR LF.
+void add_line(std::string& text, std::string_view line) {
+    text += line;
+    text += "\r\n";
+}
+
+void add_component(std::string& line, std::byte component) {
+    std::array<char, 20> field{};
+    char* end = common::put_decimal_field(field.data(), std::to_integer<int>(component) >> 2, 2);
+    line.append(field.data(), end);
+}
+
+// Opens, positions, reads and writes the files of one picture; the first
+// failing step is kept and every later step is left out.
+class PictureWork {
+public:
+    PictureWork(const PictureFiles& files, common::Console& console)
+        : files_(files), console_(console), picture_(io_), palette_file_(io_) {}
+
+    bool failed() const { return !status_.ok(); }
+    PaletteStatus status() const { return status_; }
+
+    void open_picture() {
+        picture_.open(files_.picture, common::Access::read_write, common::NameLookup::exact);
+        check(PaletteStep::open_picture);
+    }
+
+    // Reads exactly buffer.size() bytes from `position`: 100 when the
+    // picture ends before them.
+    void read_at(std::uint64_t position, std::span<std::byte> buffer, PaletteStep seek_step, PaletteStep read_step) {
+        if (failed()) return;
+        picture_.seek(position);
+        if (!check(seek_step)) return;
+        std::size_t got = picture_.read(buffer);
+        if (check(read_step) && got != buffer.size()) status_ = {common::failure::disk_read_error, read_step};
+    }
+
+    void say(std::string_view line, PaletteStep step) {
+        if (failed()) return;
+        std::uint16_t failure = console_.write_line_at_once(line);
+        if (failure != 0) status_ = {failure, step};
+    }
+
+    void write_palette_file(std::string_view text) {
+        if (failed()) return;
+        palette_file_.create(files_.palette, common::NameLookup::exact);
+        if (!check(PaletteStep::create_palette)) return;
+        // Line by line, each tested as it is written.
+        while (!text.empty()) {
+            std::size_t end = text.find('\n') + 1;
+            palette_file_.write_text(text.substr(0, end));
+            palette_file_.flush();
+            if (!check(PaletteStep::write_palette)) return;
+            text.remove_prefix(end);
+        }
+        palette_file_.close();
+        check(PaletteStep::close_palette);
+    }
+
+    void close_picture(PaletteStep step) {
+        if (failed()) return;
+        picture_.close();
+        check(step);
+    }
+
+private:
+    bool check(PaletteStep step) {
+        if (failed()) return false;
+        if (std::uint16_t failure = io_.query(); failure != 0) status_ = {failure, step};
+        return !failed();
+    }
+
+    const PictureFiles& files_;
+    common::Console& console_;
+    common::IoStatus io_;
+    common::BlockFile picture_;
+    common::TextFile palette_file_;
+    PaletteStatus status_;
+};
+
+}  // namespace
+
+std::uint16_t colors_for_planes(std::uint8_t planes) {
+    switch (planes) {
+    case 1: return 2;
+    case 2: return 4;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+    }
+}
+
+bool range_fits(std::uint16_t colors, ColorRange range) {
+    return colors != 0 && std::uint32_t{range.first} + range.count <= colors;
+}
+
+std::string palette_text(ColorRange range, std::span<const std::byte> color_map) {
+    std::string text;
+    add_line(text, "; first_color\t\tequ\t" + std::to_string(range.first));
+    add_line(text, "; number_of_colors\tequ\t" + std::to_string(range.count));
+    add_line(text, "");
+    for (std::size_t k = 0; k < range.count && 3 * k + 2 < color_map.size(); ++k) {
+        std::string line = "\tdb\t";
+        add_component(line, color_map[3 * k]);
+        line += ", ";
+        add_component(line, color_map[3 * k + 1]);
+        line += ", ";
+        add_component(line, color_map[3 * k + 2]);
+        line += "\t; " + std::to_string(range.first + k);
+        add_line(text, line);
+    }
+    return text;
+}
+
+PaletteStatus extract_palette(const PictureFiles& files, ColorRange range, common::Console& console) {
+    PictureWork work(files, console);
+    work.open_picture();
+    std::array<std::byte, 1> planes{};
+    work.read_at(plane_count_offset, planes, PaletteStep::seek_planes, PaletteStep::read_planes);
+    if (work.failed()) return work.status();
+
+    if (!range_fits(colors_for_planes(std::to_integer<std::uint8_t>(planes[0])), range)) {
+        work.say("Cannot extract a palette of that size from " + files.picture.expanded, PaletteStep::size_line);
+        work.close_picture(PaletteStep::close_refused);
+        return work.status();
+    }
+
+    work.say("Extracting palette from " + files.picture.expanded + " to " + files.palette.expanded,
+             PaletteStep::extracting_line);
+    std::array<std::byte, 3 * max_colors> color_map{};
+    std::span<std::byte> wanted(color_map.data(), 3 * std::size_t{range.count});
+    work.read_at(color_map_offset + 3 * std::uint64_t{range.first}, wanted, PaletteStep::seek_color_map,
+                 PaletteStep::read_color_map);
+    work.write_palette_file(palette_text(range, wanted));
+    work.close_picture(PaletteStep::close_picture);
+    return work.status();
+}
+
+}  // namespace palette

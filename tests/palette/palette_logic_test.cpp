@@ -1,0 +1,117 @@
+// The pure logic of HUEDUMP: the pattern taken apart, the extension test,
+// the names of one match, the range test and the palette file text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "palette/palette_extraction.hpp"
+#include "palette/picture_names.hpp"
+#include "tests/support/tool_test.hpp"
+
+namespace {
+
+using palette::ColorRange;
+
+TEST(PatternParts, DirectoryUpToTheLastSeparatorExtensionFromTheLastDot) {
+    struct Row {
+        const char* pattern;
+        const char* directory;
+        const char* name;
+        const char* extension;
+    };
+    const Row rows[] = {
+        {"*.LBM", "", "*", ".LBM"},
+        {"C:\\ART\\*.BBM", "C:\\ART\\", "*", ".BBM"},
+        {"pics/title.lbm", "pics/", "title", ".lbm"},
+        {"C:title.lbm", "C:", "title", ".lbm"},
+        {"my.dir\\title", "my.dir\\", "title", ""},          // a dot in the directory part does not count
+        {"MY.PIC.LBM", "", "MY.PIC", ".LBM"},                 // the last dot of a long host name
+        {"a/b\\c.d/e.LBMX", "a/b\\c.d/", "e", ".LBMX"},      // nothing is cut
+    };
+    for (const Row& row : rows) {
+        palette::PatternParts parts = palette::split_pattern(row.pattern);
+        EXPECT_EQ(parts.directory, row.directory) << row.pattern;
+        EXPECT_EQ(parts.name, row.name) << row.pattern;
+        EXPECT_EQ(parts.extension, row.extension) << row.pattern;
+    }
+}
+
+TEST(PatternParts, OnlyLbmAndBbmInFullAreExtensionsOfPictures) {
+    for (const char* taken : {".LBM", ".lbm", ".Lbm", ".BBM", ".bbm"}) EXPECT_TRUE(palette::is_picture_extension(taken)) << taken;
+    for (const char* refused : {"", ".", ".GIF", ".LB?", ".*", ".LBMX", ".LB", "LBM"})
+        EXPECT_FALSE(palette::is_picture_extension(refused)) << refused;
+}
+
+TEST(PictureFiles, ShownInDosFormNamedAfterTheHostEntry) {
+    struct Row {
+        const char* directory;
+        const char* host_name;
+        const char* picture_shown;
+        const char* palette_shown;
+        const char* picture_spelling;
+        const char* palette_spelling;
+    };
+    const Row rows[] = {
+        {"PICS\\", "TITLE.LBM", "PICS\\TITLE.LBM", "PICS\\TITLE.PAL", "PICS\\TITLE.LBM", "PICS\\TITLE.PAL"},
+        {"", "title.lbm", "TITLE.LBM", "TITLE.PAL", "title.lbm", "title.pal"},     // lower-case extension: .pal
+        {"art/", "Title.Bbm", "art/TITLE.BBM", "art/TITLE.PAL", "art/Title.Bbm", "art/Title.PAL"},  // any capital: .PAL
+        {"", "my.pic.lbm", "MY.PIC.LBM", "MY.PIC.PAL", "my.pic.lbm", "my.pic.pal"},
+        {"", ".lbm", ".LBM", ".PAL", ".lbm", ".pal"},
+    };
+    for (const Row& row : rows) {
+        common::SearchMatch match;
+        match.host_name = row.host_name;
+        for (char c : match.host_name) match.name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        palette::PictureFiles files = palette::picture_files(row.directory, match);
+        EXPECT_EQ(files.picture.expanded, row.picture_shown) << row.host_name;
+        EXPECT_EQ(files.palette.expanded, row.palette_shown) << row.host_name;
+        EXPECT_EQ(files.picture.spelling, row.picture_spelling) << row.host_name;
+        EXPECT_EQ(files.palette.spelling, row.palette_spelling) << row.host_name;
+    }
+}
+
+TEST(RangeTest, PlanesGiveTheColourCountAndTheSumIsTakenInFull) {
+    const std::uint16_t counts[] = {0, 2, 4, 0, 16, 0, 0, 0, 256, 0};
+    for (unsigned planes = 0; planes < std::size(counts); ++planes)
+        EXPECT_EQ(palette::colors_for_planes(static_cast<std::uint8_t>(planes)), counts[planes]) << planes << " planes";
+    EXPECT_EQ(palette::colors_for_planes(24), 0);
+    EXPECT_EQ(palette::colors_for_planes(255), 0);
+
+    struct Row {
+        std::uint16_t colors;
+        ColorRange range;
+        bool fits;
+    };
+    const Row rows[] = {
+        {256, {0, 256}, true},
+        {256, {250, 6}, true},
+        {256, {250, 7}, false},
+        {16, {8, 8}, true},
+        {16, {8, 9}, false},
+        {2, {2, 0}, true},           // no colours, at the end of the palette
+        {2, {3, 0}, false},
+        {256, {65535, 1}, false},    // 65536: no wrap-around at 16 bits
+        {256, {1, 65535}, false},
+        {256, {65535, 65535}, false},
+        {0, {0, 0}, false},          // no palette at all
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(palette::range_fits(row.colors, row.range), row.fits)
+            << row.range.first << "+" << row.range.count << " of " << row.colors;
+}
+
+TEST(PaletteText, HeaderLinesThenOneDbLinePerColour) {
+    const std::string color_map("\xFF\x80\x00" "\x03\x04\xFF" "\x0A\x14\x1E", 9);
+    EXPECT_EQ(tool_test::escaped(palette::palette_text({5, 3}, std::as_bytes(std::span(color_map)))),
+              tool_test::escaped("; first_color\t\tequ\t5\r\n"
+                                 "; number_of_colors\tequ\t3\r\n"
+                                 "\r\n"
+                                 "\tdb\t63, 32,  0\t; 5\r\n"
+                                 "\tdb\t 0,  1, 63\t; 6\r\n"
+                                 "\tdb\t 2,  5,  7\t; 7\r\n"));
+    EXPECT_EQ(palette::palette_text({65535, 0}, {}),
+              "; first_color\t\tequ\t65535\r\n; number_of_colors\tequ\t0\r\n\r\n");
+}
+
+}  // namespace
