@@ -487,6 +487,9 @@ TEST(Data2srcOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
 // The data writer streams: memory does not grow with the source. The
 // sources are sparse, so they take no disk space.
 TEST(Data2srcMemory, OneGibibyteSourceStaysInASmallFixedFootprint) {
+#ifdef DOS_TOOLS_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory hides the program's own footprint; the plain build measures it";
+#endif
     ScratchDir dir;
     auto peak_of = [&](const std::string& name, std::uintmax_t size, double& seconds) {
         tool_test::write_file(dir / name, "");
