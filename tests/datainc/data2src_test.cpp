@@ -3,7 +3,6 @@
 // directory are compared byte for byte with what a user must see.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -384,34 +383,12 @@ TEST(Data2srcContents, RandomSourcesOfManyLengthsMatchAnIndependentFormatter) {
     }
 }
 
-// A tmpfs that is unmounted at the end of the test whatever happens.
-class SmallDisk {
-public:
-    explicit SmallDisk(const fs::path& where) : path_(where) {
-        fs::create_directory(path_);
-        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
-        error_ = mounted_ ? 0 : errno;
-    }
-    ~SmallDisk() {
-        if (mounted_ && ::umount2(path_.c_str(), 0) != 0) ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-    int error() const { return error_; }
-
-private:
-    fs::path path_;
-    bool mounted_ = false;
-    int error_ = 0;
-};
-
 TEST(Data2srcDestination, FullDiskKeepsWhatFittedSilently) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
     ScratchDir dir;
     const std::string source = tool_test::random_bytes(100000, 7);
     tool_test::write_file(dir / "logo.bin", source);
-    SmallDisk disk(dir / "disk");
+    tool_test::SmallDisk disk(dir / "disk");
     if (!disk.mounted() && disk.error() == EPERM)
         GTEST_SKIP() << "running as root, but this machine refuses to mount a tmpfs: " << std::strerror(disk.error());
     ASSERT_TRUE(disk.mounted()) << "mount -t tmpfs failed: " << std::strerror(disk.error());

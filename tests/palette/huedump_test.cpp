@@ -5,8 +5,13 @@
 // none does (odd plane counts, cut files).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -337,6 +342,53 @@ TEST(HuedumpFailures, TheFirstFailingStepEndsTheRunWithTheRuntimeErrorReport) {
          }),
          {{"a.pal", pal}}},
     });
+}
+
+// A full disk ends the run with 101 at the palette file, which keeps what
+// reached the disk (here nothing).
+TEST(HuedumpFailures, AFullDiskEndsTheRunWith101) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
+    ScratchDir dir;
+    tool_test::SmallDisk disk(dir / "disk");
+    if (!disk.mounted() && disk.error() == EPERM)
+        GTEST_SKIP() << "running as root, but this machine refuses to mount a tmpfs: " << std::strerror(disk.error());
+    ASSERT_TRUE(disk.mounted()) << "mount -t tmpfs failed: " << std::strerror(disk.error());
+    write_file(dir / "disk" / "a.lbm", hand_made(8, distinct_colours(256)));
+    tool_test::shell("head -c 1M /dev/zero > '" + (dir / "disk" / "filler").string() + "' || true");
+    ToolCase run{"a full disk", {"disk/*.lbm", "0", "256"}, "",
+                 extracting("disk/A.LBM", "disk/A.PAL") + "Runtime error 101 at 0005:001A.\r\n", 101};
+    EXPECT_TRUE(tool_test::matches(run, tool_test::run_tool(program, run, dir.path())));
+    EXPECT_EQ(tool_test::read_file(dir / "disk" / "a.pal"), "");
+}
+
+// A directory where nothing can be written ends the run at the first
+// picture. As root (whom no mode bit stops) it is a write-protected disk,
+// where the picture, opened for reading and writing, already fails (150);
+// otherwise a directory without write permission, where the palette file
+// cannot be created (5).
+TEST(HuedumpFailures, AReadOnlyDirectoryEndsTheRunAtTheFirstPicture) {
+    const std::string picture = hand_made(8, distinct_colours(256));
+    ScratchDir dir;
+    std::optional<tool_test::SmallDisk> disk;
+    std::string report = extracting("pics/A.LBM", "pics/A.PAL") + "Runtime error 005 at 0005:0019.\r\n";
+    int status = 5;
+    if (::geteuid() == 0) {
+        disk.emplace(dir / "pics");
+        if (!disk->mounted() && disk->error() == EPERM)
+            GTEST_SKIP() << "running as root, but this machine refuses to mount a tmpfs: " << std::strerror(disk->error());
+        ASSERT_TRUE(disk->mounted()) << "mount -t tmpfs failed: " << std::strerror(disk->error());
+        report = "Runtime error 150 at 0005:0011.\r\n";
+        status = 150;
+    } else {
+        fs::create_directory(dir / "pics");
+    }
+    write_file(dir / "pics" / "a.lbm", picture);
+    write_file(dir / "pics" / "b.lbm", picture);
+    if (disk) ASSERT_EQ(disk->make_read_only(), 0);
+    else fs::permissions(dir / "pics", fs::perms(0555));
+    ToolCase run{"a read-only directory", {"pics/*.lbm", "0", "1"}, "", report, status};
+    EXPECT_TRUE(tool_test::matches(run, tool_test::run_tool(program, run, dir.path())));
+    EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir / "pics")), tool_test::describe({{"a.lbm", picture}, {"b.lbm", picture}}));
 }
 
 // Every message line is tested as it is written: standard output that

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -44,6 +45,65 @@ TerminalRun run_on_terminal(const std::string& program, const std::vector<std::s
     ::waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+TerminalSession::TerminalSession(const std::string& program, const std::vector<std::string>& args,
+                                 const std::filesystem::path& dir) {
+    termios terminal{};
+    ::cfmakeraw(&terminal);
+    ::cfsetspeed(&terminal, B38400);
+    terminal.c_lflag |= ISIG;
+    terminal.c_cc[VINTR] = '\x03';
+    pid_ = ::forkpty(&master_, nullptr, &terminal, nullptr);
+    if (pid_ < 0) throw std::runtime_error("forkpty failed");
+    if (pid_ == 0) exec_in(dir, program, args);
+}
+
+TerminalSession::~TerminalSession() {
+    if (master_ >= 0) ::close(master_);
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool TerminalSession::read_more() {
+    std::array<char, 4096> chunk;
+    while (true) {
+        pollfd fd{master_, POLLIN, 0};
+        if (::poll(&fd, 1, 10000) <= 0) return false;
+        ssize_t n = ::read(master_, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        // The master reports an error (EIO) once the program's side is closed.
+        if (n <= 0) return false;
+        run_.output.append(chunk.data(), static_cast<std::size_t>(n));
+        return true;
+    }
+}
+
+std::string TerminalSession::read_until(const std::string& text) {
+    auto ends_with_text = [&] {
+        const std::string& out = run_.output;
+        return out.size() >= text.size() && out.compare(out.size() - text.size(), text.size(), text) == 0;
+    };
+    while (!ends_with_text() && read_more()) {
+    }
+    return run_.output;
+}
+
+void TerminalSession::type(const std::string& keys) {
+    if (::write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+        throw std::runtime_error("cannot type at the terminal");
+}
+
+TerminalRun TerminalSession::wait() {
+    while (read_more()) {
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    run_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run_;
 }
 
 }  // namespace tool_test

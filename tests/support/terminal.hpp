@@ -22,4 +22,30 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 TerminalRun run_on_terminal(const std::string& program, const std::vector<std::string>& args,
                             const std::filesystem::path& dir, const Environment& environment);
 
+// A program left running on a new pseudo-terminal that passes bytes on
+// unchanged but, as a user's terminal does, turns a typed Ctrl-C into
+// SIGINT for the program.
+class TerminalSession {
+public:
+    TerminalSession(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+    // Reads what the terminal shows until it ends with `text` (or the
+    // program ends or 10 seconds pass); gives everything read so far.
+    std::string read_until(const std::string& text);
+    // Keys typed at the terminal ("\x03" is Ctrl-C).
+    void type(const std::string& keys);
+    // Waits for the end: all output and the exit status.
+    TerminalRun wait();
+
+private:
+    // One more piece of output; false at the end or after 10 s of silence.
+    bool read_more();
+
+    int master_ = -1;
+    int pid_ = -1;
+    TerminalRun run_;
+};
+
 }  // namespace tool_test

@@ -2,6 +2,7 @@
 #include "tests/support/tool_test.hpp"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <random>
 #include <signal.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,6 +219,21 @@ std::string shell(const std::string& command) {
     int status = ::pclose(pipe);
     EXPECT_EQ(status, 0) << command << "\n" << output;
     return output;
+}
+
+SmallDisk::SmallDisk(const fs::path& where, DiskAccess access) : path_(where) {
+    fs::create_directory(path_);
+    const char* options = access == DiskAccess::read_only ? "ro,size=64k" : "size=64k";
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options) == 0;
+    error_ = mounted_ ? 0 : errno;
+}
+
+int SmallDisk::make_read_only() {
+    return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0 ? 0 : errno;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_ && ::umount2(path_.c_str(), 0) != 0) ::umount2(path_.c_str(), MNT_DETACH);
 }
 
 Files snapshot(const fs::path& dir) {

@@ -91,6 +91,28 @@ ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase&
 // Text with CR, LF, TAB and other unprintable bytes written as escapes.
 std::string escaped(const std::string& bytes);
 
+// A tmpfs of 64 KiB mounted at `where` (made for it) for a test that
+// fills a disk or needs a write-protected one, unmounted at the end of the
+// test whatever happens. Mounting needs root.
+enum class DiskAccess { writable, read_only };
+
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::filesystem::path& where, DiskAccess access = DiskAccess::writable);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    int error() const { return error_; }
+    // Remounts it write-protected, with what was written on it; 0 or errno.
+    int make_read_only();
+
+private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+    int error_ = 0;
+};
+
 // Every entry below a directory, by its path relative to it: a regular
 // file by its bytes, a directory and a link by a mark, so that comparing
 // two snapshots shows any file touched or made.

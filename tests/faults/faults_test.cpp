@@ -1,0 +1,193 @@
+// The programs that confirm before they replace a file, under failing
+// systems: a disk that fills, an output that cannot be written, standard
+// output that cannot be written, Ctrl-C at the question on a real
+// terminal, and standard input that ends before an answer. Each program
+// must end as it does on DOS (status 0 unless Ctrl-C) and never lose or
+// half-write a file the user did not agree to replace.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/terminal.hpp"
+#include "tests/support/tool_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tool_test::ScratchDir;
+using tool_test::ToolCase;
+
+const std::string warning = "WARNING: Output file already exists. ";
+const std::string question = "Overwrite? [Y]es, [N]o: ";
+const std::string old_output = "old contents\r\n";
+
+// Whether the existence test finds a read-only output: it opens it for
+// reading (the question is asked, then the create fails), or for reading
+// and writing (it counts as absent).
+enum class ReadOnlyOutput { asked_about, absent };
+
+// One confirming program and a run of it whose output is larger than the
+// small disk (64 KiB).
+struct ConfirmingProgram {
+    std::string label;
+    std::string path;
+    std::vector<std::string> args;                  // "{out}" is the output file
+    std::function<void(const fs::path&)> prepare;  // writes its input files
+    std::string refusal;                            // the text after a "no"
+    ReadOnlyOutput read_only_output;
+    friend std::ostream& operator<<(std::ostream& out, const ConfirmingProgram& p) { return out << p.label; }
+};
+
+void large_source(const fs::path& dir) { tool_test::write_file(dir / "logo.bin", tool_test::random_bytes(100000, 21)); }
+void nothing(const fs::path&) {}
+
+const std::vector<std::string> sine_args = {"-ab", "{out}", "20000", "0", "255", "1", "0", "360"};
+
+const ConfirmingProgram programs[] = {
+    {"DATA2SRC", DATA2SRC, {"-ab", "logo.bin", "{out}"}, large_source, "ERROR: Operation cancelled.\r\n",
+     ReadOnlyOutput::asked_about},
+    {"WAVETAB", WAVETAB, sine_args, nothing, "ERROR: Operation cancelled.\r\n", ReadOnlyOutput::asked_about},
+    {"WAVESTEP", WAVESTEP, sine_args, nothing, "ERROR: Operation cancelled.\r\n", ReadOnlyOutput::asked_about},
+};
+
+class Faults : public ::testing::TestWithParam<ConfirmingProgram> {
+protected:
+    // The program's arguments with the output at `out` (relative to the
+    // scratch directory).
+    std::vector<std::string> args_for(const std::string& out) const {
+        std::vector<std::string> args = GetParam().args;
+        for (std::string& arg : args)
+            if (arg == "{out}") arg = out;
+        return args;
+    }
+
+    // A directory with the program's input, and the output file's bytes
+    // when the program writes it on a disk with room (the reference that
+    // a cut output must be the beginning of).
+    std::string prepare_and_write_in_full(const fs::path& dir) const {
+        GetParam().prepare(dir);
+        ToolCase row{"in full", args_for("full.out"), "", ""};
+        EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(GetParam().path, row, dir)));
+        std::string full = tool_test::read_file(dir / "full.out");
+        fs::remove(dir / "full.out");
+        EXPECT_GT(full.size(), 64u * 1024u) << "the run must overflow the small disk";
+        return full;
+    }
+
+    void run_and_expect_untouched(const ScratchDir& dir, const ToolCase& row) const {
+        tool_test::Files before = tool_test::snapshot(dir.path());
+        EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(GetParam().path, row, dir.path())));
+        EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())), tool_test::describe(before)) << row.name;
+    }
+};
+
+TEST_P(Faults, ADiskThatFillsKeepsWhatFittedAndTheRunEndsSilentlyWith0) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
+    ScratchDir dir;
+    const std::string full = prepare_and_write_in_full(dir.path());
+    tool_test::SmallDisk disk(dir / "disk");
+    if (!disk.mounted() && disk.error() == EPERM)
+        GTEST_SKIP() << "running as root, but this machine refuses to mount a tmpfs: " << std::strerror(disk.error());
+    ASSERT_TRUE(disk.mounted()) << "mount -t tmpfs failed: " << std::strerror(disk.error());
+
+    ToolCase row{"the output on a full disk", args_for("disk/out.inc"), "", ""};
+    EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(GetParam().path, row, dir.path())));
+    const std::string got = tool_test::read_file(dir / "disk" / "out.inc");
+    EXPECT_GT(got.size(), 0u) << "what fitted must be kept";
+    EXPECT_LT(got.size(), full.size());
+    EXPECT_TRUE(full.compare(0, got.size(), got) == 0) << "the output is not the beginning of the full one";
+}
+
+TEST_P(Faults, AnOutputThatCannotBeWrittenIsLeftAloneSilently) {
+    ScratchDir dir;
+    GetParam().prepare(dir.path());
+    run_and_expect_untouched(dir, {"a missing directory", args_for("none/out.inc"), "", ""});
+
+    tool_test::write_file(dir / "out.inc", old_output);
+    fs::permissions(dir / "out.inc", fs::perms(0444));
+    // Asked about or not, the create fails and nothing is written.
+    const std::string asked = GetParam().read_only_output == ReadOnlyOutput::asked_about ? warning + question : "";
+    run_and_expect_untouched(dir, {"a read-only output file", args_for("out.inc"), "y\n", asked});
+}
+
+TEST_P(Faults, AReadOnlyDirectoryIsLeftAloneSilently) {
+    ScratchDir dir;
+    GetParam().prepare(dir.path());
+    // Root writes into any directory whatever its mode, so as root the
+    // directory is a write-protected disk instead.
+    std::optional<tool_test::SmallDisk> disk;
+    if (::geteuid() == 0) {
+        disk.emplace(dir / "locked", tool_test::DiskAccess::read_only);
+        if (!disk->mounted() && disk->error() == EPERM)
+            GTEST_SKIP() << "running as root, but this machine refuses to mount a tmpfs: " << std::strerror(disk->error());
+        ASSERT_TRUE(disk->mounted()) << "mount -t tmpfs failed: " << std::strerror(disk->error());
+    } else {
+        fs::create_directory(dir / "locked");
+        fs::permissions(dir / "locked", fs::perms(0555));
+    }
+    run_and_expect_untouched(dir, {"a read-only directory", args_for("locked/out.inc"), "", ""});
+}
+
+// The question cannot be shown, but the user's answer stands: the output
+// is replaced in full and the run ends with 0, not with a signal.
+TEST_P(Faults, StandardOutputThatCannotBeWrittenStillGivesTheWholeOutput) {
+    struct Row {
+        const char* name;
+        const char* before;  // shell text in front of the program
+        const char* after;   // and behind it
+    };
+    const Row rows[] = {
+        {"a full device", "", " >/dev/full"},
+        {"a closed pipe", "(sleep 0.3; exec ", ") | true"},
+    };
+    ScratchDir dir;
+    const std::string full = prepare_and_write_in_full(dir.path());
+    for (const Row& row : rows) {
+        tool_test::write_file(dir / "out.inc", old_output);
+        std::string command = "'" + GetParam().path + "'";
+        for (const std::string& arg : args_for("out.inc")) command += " '" + arg + "'";
+        // shell() fails the test unless the pipeline ends with 0; pipefail
+        // makes that the program's own status.
+        tool_test::shell("cd '" + dir.path().string() + "' && bash -c \"set -o pipefail; printf 'y\\n' | " +
+                         row.before + command + row.after + "\"");
+        EXPECT_TRUE(tool_test::read_file(dir / "out.inc") == full) << row.name << ": the output is not complete";
+    }
+}
+
+TEST_P(Faults, CtrlCAtTheQuestionOnATerminalEndsWith255AndLeavesTheOutput) {
+    ScratchDir dir;
+    GetParam().prepare(dir.path());
+    tool_test::write_file(dir / "out.inc", old_output);
+    tool_test::Files before = tool_test::snapshot(dir.path());
+    tool_test::TerminalSession terminal(GetParam().path, args_for("out.inc"), dir.path());
+    const std::string asked = warning + question;
+    ASSERT_EQ(tool_test::escaped(terminal.read_until(asked)), tool_test::escaped(asked));
+    terminal.type("\x03");
+    tool_test::TerminalRun run = terminal.wait();
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(tool_test::escaped(run.output), tool_test::escaped(asked)) << "nothing may follow the question";
+    EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())), tool_test::describe(before));
+}
+
+TEST_P(Faults, StandardInputThatEndsBeforeAnAnswerRefuses) {
+    ScratchDir dir;
+    GetParam().prepare(dir.path());
+    tool_test::write_file(dir / "out.inc", old_output);
+    const std::string refused = warning + question + GetParam().refusal;
+    run_and_expect_untouched(dir, {"no input at all", args_for("out.inc"), "", refused});
+    run_and_expect_untouched(dir, {"only answers that are neither yes nor no", args_for("out.inc"), "x\n\nmaybe",
+                                   warning + question + question + question + question + GetParam().refusal});
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfirmingPrograms, Faults, ::testing::ValuesIn(programs),
+                         [](const auto& info) { return info.param.label; });
+
+}  // namespace
