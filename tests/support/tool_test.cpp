@@ -46,6 +46,23 @@ std::string read_file(const std::filesystem::path& path) {
     return text.str();
 }
 
+Files snapshot(const std::filesystem::path& dir) {
+    Files files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        std::string name = std::filesystem::relative(entry.path(), dir).string();
+        if (entry.is_symlink()) files[name] = "<link to " + std::filesystem::read_symlink(entry.path()).string() + ">";
+        else if (entry.is_directory()) files[name] = "<directory>";
+        else files[name] = read_file(entry.path());
+    }
+    return files;
+}
+
+std::string describe(const Files& files) {
+    std::string text;
+    for (const auto& [name, bytes] : files) text += name + ": " + escaped(bytes) + "\n";
+    return text;
+}
+
 std::string random_bytes(std::size_t count, unsigned seed) {
     std::mt19937 generator(seed);
     std::string bytes(count, '\0');

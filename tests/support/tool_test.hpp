@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ private:
 
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::string read_file(const std::filesystem::path& path);
+// Every entry below a directory by its relative name: a regular file by
+// its bytes, a directory and a link by a mark, so that comparing two
+// snapshots shows any file touched or made.
+using Files = std::map<std::string, std::string>;
+Files snapshot(const std::filesystem::path& dir);
+// One line per entry, with the bytes escaped; for comparisons that fail.
+std::string describe(const Files& files);
+
 // Bytes from a fixed seed, so that every run tests the same data.
 std::string random_bytes(std::size_t count, unsigned seed);
 
