@@ -467,22 +467,18 @@ TEST(Conversion, LargestInstrumentCountFitsThePatternAreaOffset) {
 // One read of a source image: of a longer source only the first 65520
 // bytes take part; the field whose last byte is byte 65520 is left out.
 TEST(Conversion, OnlyTheFirst65520BytesAreRead) {
-    // The pattern at C0h, its packed rows at C2h: 65322 flag bytes 1Fh
-    // (channel 31, no fields), then 41h 11h (channel 1, volume 11h) and
-    // 42h 22h (channel 2, volume 22h), the 22h at offset 65520 + `extra` - 1.
-    for (std::size_t extra : {0, 1}) {
-        SCOPED_TRACE(extra == 0 ? "65520 bytes" : "65521 bytes");
-        Song song{"Edge", 64, 6, 125, {0, 255}, {adlib_instrument(0, 63, 8363)},
-                  {Pattern{{}, std::string(65322 + extra, '\x1F') + "\x41\x11\x42\x22"}}, {}};
-        const std::string bytes = build_s3m(song).bytes;
-        ASSERT_EQ(bytes.size(), 65520 + extra);
+    for (std::size_t size : {65520, 65521}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        const std::string bytes = build_s3m(song_of_size(size)).bytes;
+        ASSERT_EQ(bytes.size(), size);
         Converted got = convert(bytes);
-        const std::uint16_t channels = extra == 0 ? 3 : 2;
+        // Of 65521 bytes the last one, the volume 22h of channel 2, is not read.
+        const std::uint16_t channels = size == 65520 ? 3 : 2;
         TuneBytes expected({"Edge", channels, 1, 1, 1, 64, 6, 125, 22}, 352 + 320 * std::size_t{channels}, 352);
         expected.at(64, std::string(1, '\0'))
             .at(320, record(c2_speed_8363, registers_from(0), 63, 2))
             .at(352 + 5, cell(-1, -1, 0x11, -1, -1));
-        if (extra == 0) expected.at(352 + 10, cell(-1, -1, 0x22, -1, -1));
+        if (size == 65520) expected.at(352 + 10, cell(-1, -1, 0x22, -1, -1));
         EXPECT_TRUE(same_bytes(got.tune, expected.bytes()));
         EXPECT_FALSE(got.status.channels_left_out) << "flag bytes with channel bits only leave nothing out";
     }

@@ -143,6 +143,13 @@ Instrument adlib_instrument(std::uint8_t base, std::uint8_t volume, std::uint32_
     return instrument;
 }
 
+Song song_of_size(std::size_t size) {
+    // The packed rows begin at C2h: C0h for the pattern, 2 for its length.
+    const std::size_t filler = size - 0xC2 - 4;
+    return Song{"Edge", 64, 6, 125, {0, 255}, {adlib_instrument(0, 63, 8363)},
+                {Pattern{{}, std::string(filler, '\x1F') + "\x41\x11\x42\x22"}}, std::nullopt};
+}
+
 Song sample_song() {
     // Three AdLib voices: an organ, a bass and a short percussive one.
     Instrument organ{2, {0x01, 0x01, 0x4F, 0x00, 0xF1, 0xF2, 0x53, 0x74, 0x00, 0x00, 0x08, 0x00}, 60, 8363, "organ"};

@@ -81,6 +81,13 @@ std::string packed_entry(const Entry& entry);
 // An AdLib instrument with registers 1, 2, ..., 12 plus `base`.
 Instrument adlib_instrument(std::uint8_t base, std::uint8_t volume, std::uint32_t c2_speed);
 
+// A song of exactly `size` bytes (at least 200): orders 0, 255; one AdLib
+// instrument adlib_instrument(0, 63, 8363) at 70h; one pattern at C0h
+// whose packed rows are flag bytes 1Fh (channel 31, no fields) and, in the
+// last four bytes of the file, 41h 11h 42h 22h: volume 11h for channel 1,
+// volume 22h for channel 2.
+Song song_of_size(std::size_t size);
+
 // The song committed as samples/tune.s3m: three AdLib instruments, two
 // patterns on four channels, orders 0, 1, 0.
 Song sample_song();
