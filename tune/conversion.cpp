@@ -46,7 +46,9 @@ public:
     explicit SongBytes(std::span<const std::byte> bytes) : bytes_(bytes) {}
 
     std::size_t size() const { return bytes_.size(); }
-    std::uint8_t byte(std::size_t at) const { return at < bytes_.size() ? std::to_integer<std::uint8_t>(bytes_[at]) : 0; }
+    std::uint8_t byte(std::size_t at) const {
+        return at < bytes_.size() ? std::to_integer<std::uint8_t>(bytes_[at]) : 0;
+    }
     std::uint16_t word(std::size_t at) const { return static_cast<std::uint16_t>(byte(at) | byte(at + 1) << 8); }
     // Whether all `count` bytes from `at` on were read.
     bool holds(std::size_t at, std::size_t count) const { return at <= size() && count <= size() - at; }
@@ -176,8 +178,8 @@ TunePlan plan_tune(std::span<const std::byte> bytes) {
 
     const std::size_t table = instrument_table_at(song);
     const std::size_t whole_entries = song.size() > table ? (song.size() - table) / 2 : 0;
-    plan.instrument_count = static_cast<std::uint16_t>(
-        std::min<std::size_t>(song.word(s3m::instrument_number_at), whole_entries));
+    plan.instrument_count =
+        static_cast<std::uint16_t>(std::min<std::size_t>(song.word(s3m::instrument_number_at), whole_entries));
     plan.pattern_area_offset = static_cast<std::uint16_t>(fmt::pattern_area_offset(plan.instrument_count));
     return plan;
 }

@@ -89,9 +89,9 @@ TunePlan plan_tune(std::span<const std::byte> song);
 // The built output image, and what the unpacking found.
 struct TuneImage {
     TunePlan plan;
-    std::uint16_t channel_count = 0;    // 0 to 9
-    bool channels_left_out = false;     // an entry for channel 9 to 31 carried a field
-    std::span<const std::byte> bytes;   // the whole output image
+    std::uint16_t channel_count = 0;   // 0 to 9
+    bool channels_left_out = false;    // an entry for channel 9 to 31 carried a field
+    std::span<const std::byte> bytes;  // the whole output image
 
     // Bytes 0 to 16 x pattern-area offset - 1 of the tune file.
     std::span<const std::byte> header_block() const;

@@ -30,13 +30,14 @@ std::vector<std::pair<std::string, std::string>> seeds() {
     std::vector<std::pair<std::string, std::string>> files;
     files.emplace_back("sample.s3m", build_s3m(sample_song()).bytes);
 
-    Song markers{"Markers", 64, 6, 125, {254, 1, 254, 0, 255}, {adlib_instrument(0, 63, 8363)},
-                 {busy_pattern(), busy_pattern()}, {}};
+    Song markers{
+        "Markers", 64, 6, 125, {254, 1, 254, 0, 255}, {adlib_instrument(0, 63, 8363)}, {busy_pattern(), busy_pattern()},
+        {}};
     files.emplace_back("markers.s3m", build_s3m(markers).bytes);
 
     // The order list without 255 within OrdNum.
-    Song unended{"Unended", 64, 6, 125, {1, 0, 1}, {adlib_instrument(0x10, 50, 8000)},
-                 {busy_pattern(), busy_pattern()}, {}};
+    Song unended{"Unended", 64, 6, 125, {1, 0, 1}, {adlib_instrument(0x10, 50, 8000)}, {busy_pattern(), busy_pattern()},
+                 {}};
     files.emplace_back("unended.s3m", build_s3m(unended).bytes);
 
     // Cut in the middle of the packed rows.

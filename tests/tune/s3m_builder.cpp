@@ -26,7 +26,9 @@ void put_doubleword(std::string& bytes, std::size_t at, std::uint32_t value) {
 
 void put_text(std::string& bytes, std::size_t at, const std::string& text) { bytes.replace(at, text.size(), text); }
 
-void pad_to_paragraph(std::string& bytes) { bytes.resize((bytes.size() + paragraph - 1) / paragraph * paragraph, '\0'); }
+void pad_to_paragraph(std::string& bytes) {
+    bytes.resize((bytes.size() + paragraph - 1) / paragraph * paragraph, '\0');
+}
 
 std::uint16_t paragraph_of(std::size_t offset) {
     if (offset % paragraph != 0 || offset / paragraph > 0xFFFF) throw std::logic_error("not a paragraph pointer");
@@ -146,8 +148,14 @@ Instrument adlib_instrument(std::uint8_t base, std::uint8_t volume, std::uint32_
 Song song_of_size(std::size_t size) {
     // The packed rows begin at C2h: C0h for the pattern, 2 for its length.
     const std::size_t filler = size - 0xC2 - 4;
-    return Song{"Edge", 64, 6, 125, {0, 255}, {adlib_instrument(0, 63, 8363)},
-                {Pattern{{}, std::string(filler, '\x1F') + "\x41\x11\x42\x22"}}, std::nullopt};
+    return Song{"Edge",
+                64,
+                6,
+                125,
+                {0, 255},
+                {adlib_instrument(0, 63, 8363)},
+                {Pattern{{}, std::string(filler, '\x1F') + "\x41\x11\x42\x22"}},
+                std::nullopt};
 }
 
 Song sample_song() {
@@ -170,9 +178,10 @@ Song sample_song() {
             Row row{r, {}};
             if (r % 4 == 0) row.entries.push_back({0, NoteField{melody[p][r / 4], 1}, std::nullopt, std::nullopt});
             if (r % 8 == 0) row.entries.push_back({1, NoteField{bass_line[p][r / 8], 2}, 50, std::nullopt});
-            if (r % 4 == 2) row.entries.push_back({2, NoteField{0x60, 3}, static_cast<std::uint8_t>(20 + r / 2), std::nullopt});
+            if (r % 4 == 2)
+                row.entries.push_back({2, NoteField{0x60, 3}, static_cast<std::uint8_t>(20 + r / 2), std::nullopt});
             if (r == 30) row.entries.push_back({0, NoteField{254, 0}, std::nullopt, std::nullopt});  // note off
-            if (r == 0 && p == 0) row.entries.push_back({3, std::nullopt, std::nullopt, CommandField{1, 6}});  // A06
+            if (r == 0 && p == 0) row.entries.push_back({3, std::nullopt, std::nullopt, CommandField{1, 6}});   // A06
             if (r == 63 && p == 1) row.entries.push_back({3, std::nullopt, std::nullopt, CommandField{3, 0}});  // C00
             if (!row.entries.empty()) pattern.rows.push_back(row);
         }

@@ -49,7 +49,7 @@ struct Pattern {
 };
 
 struct Instrument {
-    std::uint8_t type = 2;  // 2: AdLib melody; 1: sample (SCRS), 0: empty
+    std::uint8_t type = 2;                     // 2: AdLib melody; 1: sample (SCRS), 0: empty
     std::array<std::uint8_t, 12> registers{};  // 10h..1Bh
     std::uint8_t volume = 63;
     std::uint32_t c2_speed = 8363;

@@ -56,8 +56,8 @@ TEST(S3mBuilder, SongsLoadInARealPlayer) {
               {Pattern{{Row{0, {{12, NoteField{0x40, 1}, {}, {}}, {2, {}, 20, {}}}}}, {}}}, {}},
          1, 1, 1},
         {"a sample, an empty and an AdLib instrument",
-         Song{"Types", 64, 6, 125, {0, 255}, {sample, Instrument{0, {}, 0, 8363, "empty"}, adlib_instrument(0, 63, 8363)},
-              {melody_pattern()}, {}},
+         Song{"Types", 64, 6, 125, {0, 255},
+              {sample, Instrument{0, {}, 0, 8363, "empty"}, adlib_instrument(0, 63, 8363)}, {melody_pattern()}, {}},
          1, 1, 3},
         {"65520 bytes", song_of_size(65520), 1, 1, 1},
     };

@@ -42,16 +42,17 @@ const std::string old_tune = "old tune file";
 // song.s3m: one pattern whose row 0 gives channel 0 the volume 2Ah.
 const std::string small_song =
     build_s3m(Song{"Tiny", 64, 6, 125, {0, 255}, {}, {Pattern{{Row{0, {{0, {}, 0x2A, {}}}}}, {}}}, {}}).bytes;
-// Its tune file: no instruments, one pattern of one channel at 336.
+// Its tune file: the order entry 0 at 64, no instruments, one pattern of
+// one channel at 336.
 const std::string small_tune =
-    TuneBytes({"Tiny", 1, 1, 0, 1}, 336 + 320, 336).at(64, std::string(1, '\0')).at(336, cell(-1, -1, 0x2A, -1, -1)).bytes();
+    TuneBytes({"Tiny", 1, 1, 0, 1}, 336 + 320, 336).at(336, cell(-1, -1, 0x2A, -1, -1)).bytes();
 
 // wide.s3m: row 0 gives channel 10 a volume, then channel 0 the volume 2.
 const std::string wide_song =
     build_s3m(Song{"Wide", 64, 6, 125, {0, 255}, {}, {Pattern{{Row{0, {{10, {}, 1, {}}, {0, {}, 2, {}}}}}, {}}}, {}})
         .bytes;
 const std::string wide_tune =
-    TuneBytes({"Wide", 1, 1, 0, 1}, 336 + 320, 336).at(64, std::string(1, '\0')).at(336, cell(-1, -1, 2, -1, -1)).bytes();
+    TuneBytes({"Wide", 1, 1, 0, 1}, 336 + 320, 336).at(336, cell(-1, -1, 2, -1, -1)).bytes();
 
 // A run in a prepared directory: the files expected to differ afterwards
 // (all others must keep their bytes; an empty text removes nothing).
