@@ -276,6 +276,38 @@ TEST(TuneconvOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
               tool_test::describe({{"song.s3m", small_song}, {"song.xat", old_tune}}));
 }
 
+// The working images are obtained with the memory the host grants: under a
+// limit of the address space (ulimit -v) that leaves room for a small
+// song's images but not for the 715 KiB output image of 254 patterns of
+// nine channels, the run ends with the report of step 4. The limit is found
+// by trying: the smallest one, in steps of 64 KiB, at which the small song
+// converts.
+TEST(TuneconvMemory, AnOutputImageThatCannotBeHadEndsTheRunWithError203) {
+    ScratchDir dir;
+    Song big{"Big", 64, 6, 125, {}, {}, {}, {}};
+    for (int l = 0; l < 254; ++l) {
+        big.orders.push_back(static_cast<std::uint8_t>(l));
+        big.patterns.push_back(Pattern{{Row{0, {{8, {}, 1, {}}}}}, {}});
+    }
+    big.orders.push_back(255);
+    tool_test::write_file(dir / "big.s3m", build_s3m(big).bytes);
+    song_only(dir.path());
+    auto run_limited = [&](long kib, const std::string& source) {
+        fs::remove(dir / "out.xat");
+        return tool_test::shell("cd '" + dir.path().string() + "' && (ulimit -v " + std::to_string(kib) + "; '" +
+                                program + "' " + source + " out.xat </dev/null; echo \"exit $?\")");
+    };
+    long limit = 0;
+    for (long kib = 1024; kib <= 256 * 1024 && limit == 0; kib += 64)
+        if (run_limited(kib, "song.s3m") == "exit 0\n" && tool_test::read_file(dir / "out.xat") == small_tune)
+            limit = kib;
+    ASSERT_GT(limit, 0) << "the small song did not convert under any limit up to 256 MiB";
+    EXPECT_EQ(tool_test::escaped(run_limited(limit, "big.s3m")),
+              tool_test::escaped("Runtime error 203 at 0004:0004.\r\nexit 203\n"))
+        << "under a limit of " << limit << " KiB";
+    EXPECT_EQ(tool_test::read_file(dir / "out.xat"), "") << "the destination is created, and stays empty";
+}
+
 // The bundled sample: three instruments, orders 0, 1, 0, four channels.
 TEST(TuneconvSample, TheSampleSongConverts) {
     ScratchDir dir;
