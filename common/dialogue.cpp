@@ -25,4 +25,10 @@ Overwrite confirm_overwrite(Console& console, IoStatus& io, TextFile& output, co
     return exists ? confirm_overwrite(console) : Overwrite::proceed;
 }
 
+Overwrite confirm_overwrite(Console& console, IoStatus& io, BlockFile& output, const FileName& name) {
+    output.open(name, Access::read_write);
+    io.query();
+    return output.is_open() ? confirm_overwrite(console) : Overwrite::proceed;
+}
+
 }  // namespace common

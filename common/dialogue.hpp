@@ -25,4 +25,9 @@ Overwrite confirm_overwrite(Console& console);
 // file it opened stays open (creating the output closes it).
 Overwrite confirm_overwrite(Console& console, IoStatus& io, TextFile& output, const FileName& name);
 
+// The same for a block output, whose existence test opens it the way the
+// sources are opened, for reading and writing: a read-only file counts as
+// absent. The file it opened stays open (creating the output closes it).
+Overwrite confirm_overwrite(Console& console, IoStatus& io, BlockFile& output, const FileName& name);
+
 }  // namespace common

@@ -46,6 +46,36 @@ void BlockFile::seek(std::uint64_t position) {
     if (failure == 0) position_ = position;
 }
 
+void BlockFile::create(const FileName& name) {
+    if (is_open()) close();
+    auto created = dos::create_file(name.spelling);
+    io_.record(created.failure);
+    if (created.ok()) {
+        handle_ = created.value;
+        position_ = 0;
+    }
+}
+
+void BlockFile::write(std::span<const std::byte> bytes) {
+    if (!is_open()) {
+        io_.record(failure::file_not_open);
+        return;
+    }
+    auto written = dos::write_file(handle_, bytes);
+    io_.record(written.failure);
+    position_ += written.value;
+}
+
+std::uint64_t BlockFile::size() {
+    if (!is_open()) {
+        io_.record(failure::file_not_open);
+        return 0;
+    }
+    auto size = dos::file_size(handle_);
+    io_.record(size.failure);
+    return size.value;
+}
+
 void BlockFile::close() {
     if (!is_open()) {
         io_.record(failure::file_not_open);

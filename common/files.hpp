@@ -36,8 +36,16 @@ public:
     virtual bool write_text(std::string_view text) = 0;
 };
 
+// Where a worker writes raw bytes to.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // One block write; it takes place whatever failure is pending.
+    virtual void write(std::span<const std::byte> bytes) = 0;
+};
+
 // A file read or written as raw bytes (record size one byte).
-class BlockFile : public ByteSource {
+class BlockFile : public ByteSource, public ByteSink {
 public:
     explicit BlockFile(IoStatus& io) : io_(io) {}
     BlockFile(const BlockFile&) = delete;
@@ -52,6 +60,11 @@ public:
     // The next read starts at `position`, counted from the start.
     void seek(std::uint64_t position);
     void close();
+    // Creates or truncates the file, closing the one open here first.
+    void create(const FileName& name);
+    void write(std::span<const std::byte> bytes) override;
+    // The size query; it leaves the position where it was. 0 on failure.
+    std::uint64_t size();
 
 private:
     IoStatus& io_;

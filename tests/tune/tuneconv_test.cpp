@@ -1,0 +1,341 @@
+// End-to-end tests of TUNECONV: the built program runs in a scratch
+// directory; standard output, the exit status and every file in the
+// directory are compared byte for byte with what a user must see.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/tool_test.hpp"
+#include "tests/tune/expected_tune.hpp"
+#include "tests/tune/s3m_builder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tune_test;
+using tool_test::Files;
+using tool_test::ScratchDir;
+using tool_test::ToolCase;
+
+const std::string program = TUNECONV;
+
+const std::string usage_text =
+    "TUNECONV converter by Kip/xeVol.\r\n"
+    "This program converts an AdLib S3M song to XAT (Xevol Adlib Tune) format.\r\n"
+    "\r\n"
+    "Parameters: TUNECONV.EXE <source> <destination>\r\n"
+    "Maximum length of source file is 65520 bytes. (Sorry for this...)\r\n"
+    "\r\n";
+const std::string same_file = "ERROR: Source and destination files must be different.\r\n";
+const std::string cannot_open = "ERROR: Could not open source file.\r\n";
+const std::string too_big = "WARNING: Source file is too big.\r\n";
+const std::string asked = "WARNING: Output file already exists. Overwrite? [Y]es, [N]o: ";
+const std::string question = "Overwrite? [Y]es, [N]o: ";
+const std::string cancelled = "Operation cancelled.\r\n";
+const std::string left_out = "WARNING: Channels above 9 are left out.\r\n";
+
+const std::string old_tune = "old tune file";
+
+// song.s3m: one pattern whose row 0 gives channel 0 the volume 2Ah.
+const std::string small_song =
+    build_s3m(Song{"Tiny", 64, 6, 125, {0, 255}, {}, {Pattern{{Row{0, {{0, {}, 0x2A, {}}}}}, {}}}, {}}).bytes;
+// Its tune file: the order entry 0 at 64, no instruments, one pattern of
+// one channel at 336.
+const std::string small_tune =
+    TuneBytes({"Tiny", 1, 1, 0, 1}, 336 + 320, 336).at(336, cell(-1, -1, 0x2A, -1, -1)).bytes();
+
+// wide.s3m: row 0 gives channel 10 a volume, then channel 0 the volume 2.
+const std::string wide_song =
+    build_s3m(Song{"Wide", 64, 6, 125, {0, 255}, {}, {Pattern{{Row{0, {{10, {}, 1, {}}, {0, {}, 2, {}}}}}, {}}}, {}})
+        .bytes;
+const std::string wide_tune =
+    TuneBytes({"Wide", 1, 1, 0, 1}, 336 + 320, 336).at(336, cell(-1, -1, 2, -1, -1)).bytes();
+
+// A run in a prepared directory: the files expected to differ afterwards
+// (all others must keep their bytes; an empty text removes nothing).
+struct SceneRow {
+    ToolCase run;
+    void (*setup)(const fs::path& dir);
+    Files changes;
+};
+
+void run_scene(const SceneRow& row) {
+    SCOPED_TRACE(row.run.name);
+    ScratchDir dir;
+    row.setup(dir.path());
+    Files expected = tool_test::snapshot(dir.path());
+    EXPECT_TRUE(tool_test::matches(row.run, tool_test::run_tool(program, row.run, dir.path())));
+    for (const auto& [name, bytes] : row.changes) expected[name] = bytes;
+    EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())), tool_test::describe(expected))
+        << "files after row \"" << row.run.name << "\"";
+}
+
+void run_scenes(const std::vector<SceneRow>& rows) {
+    for (const SceneRow& row : rows) run_scene(row);
+}
+
+void song_only(const fs::path& dir) { tool_test::write_file(dir / "song.s3m", small_song); }
+
+void song_and_tune(const fs::path& dir) {
+    song_only(dir);
+    tool_test::write_file(dir / "song.xat", old_tune);
+}
+
+void read_only_song(const fs::path& dir) {
+    song_only(dir);
+    fs::permissions(dir / "song.s3m", fs::perms(0444));
+}
+
+void read_only_tune(const fs::path& dir) {
+    song_and_tune(dir);
+    fs::permissions(dir / "song.xat", fs::perms(0444));
+}
+
+void song_as_directory(const fs::path& dir) { fs::create_directory(dir / "song.s3m"); }
+
+void tune_as_directory(const fs::path& dir) {
+    song_only(dir);
+    fs::create_directory(dir / "song.xat");
+}
+
+void linked_song(const fs::path& dir) {
+    song_only(dir);
+    fs::create_symlink("song.s3m", dir / "link.s3m");
+}
+
+void song_and_subdirectory(const fs::path& dir) {
+    song_only(dir);
+    fs::create_directory(dir / "sub");
+}
+
+void wide_song_only(const fs::path& dir) { tool_test::write_file(dir / "wide.s3m", wide_song); }
+
+void wide_song_and_tune(const fs::path& dir) {
+    wide_song_only(dir);
+    tool_test::write_file(dir / "wide.xat", old_tune);
+}
+
+void wide_song_read_only_tune(const fs::path& dir) {
+    wide_song_and_tune(dir);
+    fs::permissions(dir / "wide.xat", fs::perms(0444));
+}
+
+void edge_songs(const fs::path& dir) {
+    tool_test::write_file(dir / "exact.s3m", build_s3m(song_of_size(65520)).bytes);
+    tool_test::write_file(dir / "over.s3m", build_s3m(song_of_size(65521)).bytes);
+}
+
+void edge_songs_and_tune(const fs::path& dir) {
+    edge_songs(dir);
+    tool_test::write_file(dir / "song.xat", old_tune);
+}
+
+TEST(TuneconvUsage, AnyCountButTwoGivesTheUsageTextAndTouchesNothing) {
+    run_scenes({
+        {{"no parameters", {}, "", usage_text}, song_only, {}},
+        {{"one parameter", {"song.s3m"}, "", usage_text}, song_only, {}},
+        {{"three parameters", {"song.s3m", "song.xat", "extra"}, "y\n", usage_text}, song_and_tune, {}},
+        {{"a blank inside an argument makes two of it", {"song.s3m song.xat", "x"}, "", usage_text}, song_only, {}},
+    });
+}
+
+TEST(TuneconvChecks, SameFileUnderTwoNamesIsRefusedAndNothingIsOpened) {
+    run_scenes({
+        {{"letter case", {"song.s3m", "SONG.S3M"}, "y\n", same_file}, song_only, {}},
+        {{"a leading ./", {"./song.s3m", "song.s3m"}, "y\n", same_file}, song_only, {}},
+        {{"a detour through ..", {"sub/../song.s3m", "song.s3m"}, "y\n", same_file}, song_and_subdirectory, {}},
+        {{"an explicit drive letter", {"C:song.s3m", "song.s3m"}, "y\n", same_file}, song_only, {}},
+        {{"a symbolic link", {"song.s3m", "link.s3m"}, "y\n", same_file}, linked_song, {}},
+        {{"a file that does not exist", {"none.s3m", "NONE.S3M"}, "", same_file}, song_only, {}},
+    });
+}
+
+TEST(TuneconvChecks, RelativeAgainstAbsolutePathIsTheSameFile) {
+    ScratchDir dir;
+    song_only(dir.path());
+    ToolCase row{"relative source, destination with its full path", {"song.s3m", (dir / "song.s3m").string()}, "y\n",
+                 same_file};
+    EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program, row, dir.path())));
+    EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())), tool_test::describe({{"song.s3m", small_song}}));
+}
+
+TEST(TuneconvChecks, SourceThatCannotBeOpenedIsReportedAndNothingIsAsked) {
+    run_scenes({
+        {{"missing source: no destination made", {"none.s3m", "song.xat"}, "y\n", cannot_open}, song_only, {}},
+        {{"missing source, existing destination: no question", {"none.s3m", "song.xat"}, "y\n", cannot_open},
+         song_and_tune,
+         {}},
+        {{"read-only source (mode 0444)", {"song.s3m", "song.xat"}, "y\n", cannot_open}, read_only_song, {}},
+        {{"a directory as source", {"song.s3m", "song.xat"}, "y\n", cannot_open}, song_as_directory, {}},
+        {{"source on a drive that does not exist", {"D:song.s3m", "song.xat"}, "y\n", cannot_open}, song_only, {}},
+    });
+}
+
+TEST(TuneconvConversion, ASuccessfulRunPrintsNothing) {
+    run_scenes({
+        {{"new destination", {"song.s3m", "song.xat"}, "", ""}, song_only, {{"song.xat", small_tune}}},
+        {{"the source found in other letter case, the new name spelt as typed", {"SONG.S3M", "Tune.Xat"}, "", ""},
+         song_only,
+         {{"Tune.Xat", small_tune}}},
+        {{"a destination in a subdirectory, with a backslash", {"song.s3m", "sub\\song.xat"}, "", ""},
+         song_and_subdirectory,
+         {{"sub/song.xat", small_tune}}},
+    });
+}
+
+TEST(TuneconvOverwrite, EachAnswerToTheQuestion) {
+    const Files replaced = {{"song.xat", small_tune}};
+    run_scenes({
+        {{"y replaces the file", {"song.s3m", "song.xat"}, "y\n", asked}, song_and_tune, replaced},
+        {{"n: the unprefixed refusal, the file unchanged", {"song.s3m", "song.xat"}, "n\n", asked + cancelled},
+         song_and_tune,
+         {}},
+        {{"x then Y: asked twice, then replaced", {"song.s3m", "song.xat"}, "x\nY\n", asked + question},
+         song_and_tune,
+         replaced},
+        {{"end of input is a refusal", {"song.s3m", "song.xat"}, "", asked + cancelled}, song_and_tune, {}},
+        {{"existing song.xat typed SONG.XAT is asked about and replaced", {"song.s3m", "SONG.XAT"}, "y\n", asked},
+         song_and_tune,
+         replaced},
+    });
+}
+
+// The existence test opens the destination for reading and writing, as
+// the source is opened: what cannot be opened so counts as new.
+TEST(TuneconvDestination, DestinationThatCannotBeWrittenIsLeftAloneSilently) {
+    run_scenes({
+        {{"read-only destination: no question, nothing written, no message", {"song.s3m", "song.xat"}, "y\n", ""},
+         read_only_tune,
+         {}},
+        {{"missing directory: no file, no message", {"song.s3m", "nodir/song.xat"}, "y\n", ""}, song_only, {}},
+        {{"a directory as destination: not asked, nothing written", {"song.s3m", "song.xat"}, "y\n", ""},
+         tune_as_directory,
+         {}},
+        {{"destination on a drive that does not exist", {"song.s3m", "D:\\song.xat"}, "y\n", ""}, song_only, {}},
+    });
+}
+
+TEST(TuneconvSize, OnlyTheFirst65520BytesOfALongerSourceAreConverted) {
+    // Of over.s3m the last byte, the volume of channel 2, is not read.
+    const std::string record = std::string("\xAB\x20\x00\x00", 4) + "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C" +
+                               "\x3F" + std::string(2, '\0') + "\x02";
+    const std::string exact_tune = TuneBytes({"Edge", 3, 1, 1, 1, 64, 6, 125, 22}, 352 + 960, 352)
+                                       .at(64, std::string(1, '\0'))
+                                       .at(320, record)
+                                       .at(352 + 5, cell(-1, -1, 0x11, -1, -1))
+                                       .at(352 + 10, cell(-1, -1, 0x22, -1, -1))
+                                       .bytes();
+    const std::string over_tune = TuneBytes({"Edge", 2, 1, 1, 1, 64, 6, 125, 22}, 352 + 640, 352)
+                                      .at(64, std::string(1, '\0'))
+                                      .at(320, record)
+                                      .at(352 + 5, cell(-1, -1, 0x11, -1, -1))
+                                      .bytes();
+    run_scenes({
+        {{"exactly 65520 bytes: read whole, no warning", {"exact.s3m", "song.xat"}, "", ""},
+         edge_songs,
+         {{"song.xat", exact_tune}}},
+        {{"65521 bytes: the warning, then the first 65520 converted", {"over.s3m", "song.xat"}, "", too_big},
+         edge_songs,
+         {{"song.xat", over_tune}}},
+        {{"the warning comes before the question", {"over.s3m", "song.xat"}, "y\n", too_big + asked},
+         edge_songs_and_tune,
+         {{"song.xat", over_tune}}},
+        {{"the warning, then a refusal", {"over.s3m", "song.xat"}, "n\n", too_big + asked + cancelled},
+         edge_songs_and_tune,
+         {}},
+    });
+}
+
+TEST(TuneconvChannels, FieldsAboveChannel8AreLeftOutWithOneWarningAtTheEnd) {
+    run_scenes({
+        {{"new destination", {"wide.s3m", "wide.xat"}, "", left_out}, wide_song_only, {{"wide.xat", wide_tune}}},
+        {{"after the question", {"wide.s3m", "wide.xat"}, "y\n", asked + left_out},
+         wide_song_and_tune,
+         {{"wide.xat", wide_tune}}},
+        // The failed creation is pending: like every message, the warning
+        // is skipped.
+        {{"read-only destination: nothing written, nothing printed", {"wide.s3m", "wide.xat"}, "", ""},
+         wide_song_read_only_tune,
+         {}},
+    });
+}
+
+TEST(TuneconvOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
+    ScratchDir dir;
+    song_and_tune(dir.path());
+    tool_test::RunningTool tool(program, {"song.s3m", "song.xat"}, dir.path());
+    EXPECT_EQ(tool.read_until(asked), asked);
+    tool.send_signal(SIGINT);
+    tool_test::ToolResult result = tool.wait();
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(tool_test::escaped(result.output), tool_test::escaped(asked));
+    EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())),
+              tool_test::describe({{"song.s3m", small_song}, {"song.xat", old_tune}}));
+}
+
+// The working images are obtained with the memory the host grants: under a
+// limit of the address space (ulimit -v) that leaves room for a small
+// song's images but not for the 715 KiB output image of 254 patterns of
+// nine channels, the run ends with the report of step 4. The limit is found
+// by trying: the smallest one, in steps of 64 KiB, at which the small song
+// converts.
+TEST(TuneconvMemory, AnOutputImageThatCannotBeHadEndsTheRunWithError203) {
+    ScratchDir dir;
+    Song big{"Big", 64, 6, 125, {}, {}, {}, {}};
+    for (int l = 0; l < 254; ++l) {
+        big.orders.push_back(static_cast<std::uint8_t>(l));
+        big.patterns.push_back(Pattern{{Row{0, {{8, {}, 1, {}}}}}, {}});
+    }
+    big.orders.push_back(255);
+    tool_test::write_file(dir / "big.s3m", build_s3m(big).bytes);
+    song_only(dir.path());
+    auto run_limited = [&](long kib, const std::string& source) {
+        fs::remove(dir / "out.xat");
+        return tool_test::shell("cd '" + dir.path().string() + "' && (ulimit -v " + std::to_string(kib) + "; '" +
+                                program + "' " + source + " out.xat </dev/null; echo \"exit $?\")");
+    };
+    long limit = 0;
+    for (long kib = 1024; kib <= 256 * 1024 && limit == 0; kib += 64)
+        if (run_limited(kib, "song.s3m") == "exit 0\n" && tool_test::read_file(dir / "out.xat") == small_tune)
+            limit = kib;
+    ASSERT_GT(limit, 0) << "the small song did not convert under any limit up to 256 MiB";
+    EXPECT_EQ(tool_test::escaped(run_limited(limit, "big.s3m")),
+              tool_test::escaped("Runtime error 203 at 0004:0004.\r\nexit 203\n"))
+        << "under a limit of " << limit << " KiB";
+    EXPECT_EQ(tool_test::read_file(dir / "out.xat"), "") << "the destination is created, and stays empty";
+}
+
+// The bundled sample: three instruments, orders 0, 1, 0, four channels.
+TEST(TuneconvSample, TheSampleSongConverts) {
+    ScratchDir dir;
+    fs::copy_file(fs::path(SAMPLES_DIR) / "tune.s3m", dir / "tune.s3m");
+    ToolCase row{"samples/tune.s3m", {"tune.s3m", "tune.xat"}, "", ""};
+    ASSERT_TRUE(tool_test::matches(row, tool_test::run_tool(program, row, dir.path())));
+    const std::string tune = tool_test::read_file(dir / "tune.xat");
+    // Header block of 16 x 24 = 384; patterns of 64 x 20 bytes.
+    ASSERT_EQ(tune.size(), 384u + 2 * 1280);
+    const std::string header = TuneBytes({"Floppy Drive Blues", 4, 3, 3, 2, 64, 6, 125, 24}, 384, 384)
+                                   .at(64, {"\x00\x01\x00", 3})
+                                   .at(320, std::string("\xAB\x20\x00\x00\x01\x01\x4F\x00\xF1\xF2\x53\x74\x00\x00"
+                                                        "\x08\x00\x3C\x00\x00\x02", 20))
+                                   .at(340, std::string("\xAB\x20\x00\x00\x21\x21\x1A\x00\xA1\xA2\x0F\x1F\x00\x00"
+                                                        "\x06\x00\x3F\x00\x00\x02", 20))
+                                   .at(360, std::string("\xAB\x20\x00\x00\x0C\x01\x00\x00\xF8\xF8\xFF\xFF\x00\x00"
+                                                        "\x0E\x00\x28\x00\x00\x02", 20))
+                                   .bytes();
+    EXPECT_TRUE(same_bytes(tune.substr(0, 384), header));
+    // Pattern 0, row 0: the organ, the bass at volume 50, A06 on channel 3.
+    EXPECT_TRUE(same_bytes(tune.substr(384, 20), cell(0x40, 1, -1, -1, -1) + cell(0x20, 2, 50, -1, -1) +
+                                                     cell(-1, -1, -1, -1, -1) + cell(-1, -1, -1, 1, 6)));
+    // Pattern 0, row 2, channel 2: the tick at volume 21; row 30, channel 0:
+    // note off.
+    EXPECT_TRUE(same_bytes(tune.substr(384 + 40 + 10, 5), cell(0x60, 3, 21, -1, -1)));
+    EXPECT_TRUE(same_bytes(tune.substr(384 + 600, 5), cell(254, 0, -1, -1, -1)));
+    // Pattern 1, row 63, channel 3, the last cell of the file: C00.
+    EXPECT_TRUE(same_bytes(tune.substr(384 + 1280 + 63 * 20 + 15), cell(-1, -1, -1, 3, 0)));
+}
+
+}  // namespace

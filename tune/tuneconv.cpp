@@ -1,0 +1,88 @@
+// TUNECONV: converts an S3M song into an XAT tune file.
+//
+// usage: TUNECONV.EXE <source> <destination>
+//
+// The tune file (tune/tune_format.hpp) holds the song's name, global
+// volume, speed and tempo, its order list up to the first 255, one 20-byte
+// record per instrument and every pattern below the pattern count unpacked
+// into 64 rows of 5-byte cells, one cell for each channel up to the highest
+// one used. Only the first 65520 bytes of a longer source are converted
+// ("WARNING: Source file is too big."). An existing destination is replaced
+// only after the user answers Y; one that cannot be opened for reading and
+// writing (a read-only file) counts as new. A successful run prints
+// nothing. Every run ends with exit status 0, but for the run-time error
+// report 203 when the working memory cannot be had.
+//
+// Any file converts, whatever its bytes (tune/conversion.hpp lists the
+// rules): the order list ends at the first 255, after OrdNum entries or
+// after 256 entries; marker entries 254 are copied but name no pattern;
+// fields for channels 9 to 31 are skipped, and then the run ends with
+// "WARNING: Channels above 9 are left out."; a song with more patterns than
+// 65520 bytes of grids hold is converted whole; a pattern whose pointer is
+// 0 or leads beyond the bytes read is empty, and one whose packed rows run
+// past them ends there; bytes beyond the bytes read count as 0; the
+// instrument count is cut to the pointer-table entries that were read.
+#include <array>
+#include <string_view>
+
+#include "common/dialogue.hpp"
+#include "common/files.hpp"
+#include "common/program.hpp"
+#include "common/runtime_error.hpp"
+#include "tune/conversion.hpp"
+
+namespace {
+
+constexpr std::array<std::string_view, 6> usage_text = {
+    "TUNECONV converter by Kip/xeVol.",
+    "This program converts an AdLib S3M song to XAT (Xevol Adlib Tune) format.",
+    "",
+    "Parameters: TUNECONV.EXE <source> <destination>",
+    "Maximum length of source file is 65520 bytes. (Sorry for this...)",
+    "",
+};
+
+void convert(common::Session& session) {
+    common::Console& console = session.console;
+    const common::Parameters& parameters = session.parameters;
+    if (parameters.count() != 2) {
+        common::write_lines(console, usage_text);
+        return;
+    }
+    common::FileName source_name = common::expand_file_name(parameters[1], session.drives);
+    common::FileName destination_name = common::expand_file_name(parameters[2], session.drives);
+
+    if (common::same_file(source_name, destination_name)) {
+        console.write_line("ERROR: Source and destination files must be different.");
+        return;
+    }
+
+    common::BlockFile source(session.io);
+    source.open(source_name, common::Access::read_write);
+    if (session.io.query() != 0) {
+        console.write_line("ERROR: Could not open source file.");
+        return;
+    }
+    if (source.size() > tune::source_image_size) console.write_line("WARNING: Source file is too big.");
+
+    common::BlockFile destination(session.io);
+    if (common::confirm_overwrite(console, session.io, destination, destination_name) == common::Overwrite::refuse) {
+        console.write_line("Operation cancelled.");
+        destination.close();
+        source.close();
+        return;
+    }
+
+    destination.create(destination_name);
+    tune::ConversionStatus status = tune::convert_song(source, destination);
+    if (!status.ok())
+        common::end_with_runtime_error(console, status.failure,
+                                       {common::ErrorUnit::tune_converter, static_cast<std::uint16_t>(status.step)});
+    if (status.channels_left_out) console.write_line("WARNING: Channels above 9 are left out.");
+    if (destination.is_open()) destination.close();
+    source.close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return common::run_program(argc, argv, convert); }
