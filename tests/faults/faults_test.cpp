@@ -18,6 +18,7 @@
 
 #include "tests/support/terminal.hpp"
 #include "tests/support/tool_test.hpp"
+#include "tests/tune/s3m_builder.hpp"
 
 namespace {
 
@@ -49,6 +50,16 @@ struct ConfirmingProgram {
 void large_source(const fs::path& dir) { tool_test::write_file(dir / "logo.bin", tool_test::random_bytes(100000, 21)); }
 void nothing(const fs::path&) {}
 
+// 31 patterns of 9 channels: a tune file of 336 + 31 x 2880 bytes.
+void large_song(const fs::path& dir) {
+    tune_test::Song song;
+    song.name = "fault song";
+    song.orders = {30, 255};
+    song.patterns.resize(31);
+    song.patterns[0].rows = {{0, {{8, tune_test::NoteField{0x40, 1}, std::nullopt, std::nullopt}}}};
+    tool_test::write_file(dir / "song.s3m", tune_test::build_s3m(song).bytes);
+}
+
 const std::vector<std::string> sine_args = {"-ab", "{out}", "20000", "0", "255", "1", "0", "360"};
 
 const ConfirmingProgram programs[] = {
@@ -56,6 +67,7 @@ const ConfirmingProgram programs[] = {
      ReadOnlyOutput::asked_about},
     {"WAVETAB", WAVETAB, sine_args, nothing, "ERROR: Operation cancelled.\r\n", ReadOnlyOutput::asked_about},
     {"WAVESTEP", WAVESTEP, sine_args, nothing, "ERROR: Operation cancelled.\r\n", ReadOnlyOutput::asked_about},
+    {"TUNECONV", TUNECONV, {"song.s3m", "{out}"}, large_song, "Operation cancelled.\r\n", ReadOnlyOutput::absent},
 };
 
 class Faults : public ::testing::TestWithParam<ConfirmingProgram> {
