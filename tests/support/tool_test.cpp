@@ -239,7 +239,8 @@ SmallDisk::~SmallDisk() {
 Files snapshot(const fs::path& dir) {
     Files files;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        std::string name = fs::relative(entry.path(), dir).string();
+        // Lexically: a link must keep its own name, not take its target's.
+        std::string name = entry.path().lexically_relative(dir).string();
         if (entry.is_symlink()) files[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
         else if (entry.is_directory()) files[name] = "<directory>";
         else files[name] = read_file(entry.path());

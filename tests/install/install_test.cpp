@@ -1,0 +1,192 @@
+// The installed suite as a user gets it: cmake --install into a scratch
+// prefix, and the Debian package of cpack -G DEB unpacked into a scratch
+// root. Both must hold every program under its DOS name and a lower-case
+// link to it, and every manual page; the programs must run from there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/install/installed_suite.hpp"
+#include "tests/support/tool_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using installed_suite::lower_case;
+using tool_test::Files;
+using tool_test::SceneRow;
+using tool_test::ScratchDir;
+using tool_test::write_file;
+
+// One run of a program that does its real work, with every byte it must
+// write worked out by hand.
+struct ProgramJob {
+    std::string program;
+    SceneRow scene;
+};
+
+// A picture of 1 bit plane (2 colours): byte 28 holds the plane count and
+// the colour map starts at byte 48.
+std::string two_colour_picture() {
+    std::string picture(48, '\0');
+    picture[28] = 1;
+    const char colour_map[] = {'\xFF', '\x80', '\x00', '\x03', '\x04', '\xFC'};
+    return picture + std::string(colour_map, sizeof colour_map);
+}
+
+// The smallest song: no instruments, the order list only its end mark, so
+// one pattern, whose 64 rows are empty (64 zero bytes after its length
+// word). Order list at 60h, the pattern pointer at 61h (paragraph 7).
+std::string empty_song() {
+    std::string song(112, '\0');
+    song.replace(0, 9, "TEST SONG");
+    song[0x20] = 1;        // OrdNum
+    song[0x30] = 64;       // global volume
+    song[0x31] = 6;        // initial speed
+    song[0x32] = 125;      // initial tempo
+    song[0x60] = '\xFF';   // end of the order list
+    song[0x61] = 7;        // pattern 0 at 16 x 7 = 112
+    return song + std::string(2 + 64, '\0');
+}
+
+// The tune file of that song: the header block alone (channel count 0),
+// 16 x 21 = 336 bytes.
+std::string empty_song_tune() {
+    std::string tune(336, '\0');
+    tune.replace(0, 4, "XAT\x10");
+    tune.replace(4, 9, "TEST SONG");
+    tune[42] = 1;  // pattern count
+    tune[48] = 64;
+    tune[49] = 6;
+    tune[50] = 125;
+    tune[62] = 21;  // pattern-area offset
+    return tune;
+}
+
+const std::vector<ProgramJob> jobs = {
+    {"DATA2SRC",
+     {{"three bytes as an assembly include file", {"-ab", "in.bin", "out.inc"}, "", ""},
+      [](const fs::path& dir) { write_file(dir / "in.bin", "\x01\x02\xFF"); },
+      {{"out.inc", "\tdb\t  1,   2, 255\r\n"}}}},
+    {"WAVETAB",
+     {{"eight bytes of one sine turn", {"-ab", "sine.inc", "8", "0", "255", "1", "0", "360"}, "", ""},
+      nullptr,
+      {{"sine.inc", "\tdb\t 128, 218, 255, 218, 128,  37,   0,  37\r\n"}}}},
+    {"WAVESTEP",
+     {{"the same turn as differences", {"-ab", "step.inc", "8", "0", "255", "1", "0", "360"}, "", ""},
+      nullptr,
+      {{"step.inc", "\tdb\t 128,  90,  37, -37, -90, -91, -37,  37\r\n"}}}},
+    {"HUEDUMP",
+     {{"both colours of a one-plane picture", {"*.lbm", "0", "2"}, "",
+       "Extracting palette from PIC.LBM to PIC.PAL\r\n"},
+      [](const fs::path& dir) { write_file(dir / "pic.lbm", two_colour_picture()); },
+      {{"pic.pal",
+        "; first_color\t\tequ\t0\r\n"
+        "; number_of_colors\tequ\t2\r\n"
+        "\r\n"
+        "\tdb\t63, 32,  0\t; 0\r\n"
+        "\tdb\t 0,  1, 63\t; 1\r\n"}}}},
+    {"TUNECONV",
+     {{"a song of one empty pattern", {"song.s3m", "song.xat"}, "", ""},
+      [](const fs::path& dir) { write_file(dir / "song.s3m", empty_song()); },
+      {{"song.xat", empty_song_tune()}}}},
+};
+
+// What an installed tree under `root` (a prefix) must hold for the
+// programs of this build; the programs themselves are shown as "<program>".
+Files expected_tree(const std::string& root) {
+    std::string bin = root + "bin";
+    std::string man1 = root + "share/man/man1";
+    Files files;
+    for (std::string directory : {bin, man1}) {
+        for (fs::path part = directory; !part.empty(); part = part.parent_path()) files[part.string()] = "<directory>";
+    }
+    for (const auto& program : installed_suite::built_programs()) {
+        std::string lower = lower_case(program.name);
+        files[bin + "/" + program.name] = "<program>";
+        files[bin + "/" + lower] = "<link to " + program.name + ">";
+        files[man1 + "/" + lower + ".1"] = tool_test::read_file(fs::path(MAN_PAGE_DIR) / (lower + ".1"));
+    }
+    // One page serves both sine programs.
+    if (files.count(man1 + "/wavestep.1") != 0) files[man1 + "/wavestep.1"] = "<link to wavetab.1>";
+    return files;
+}
+
+TEST(InstalledTree, HoldsEachProgramItsLowerCaseLinkAndItsPage) {
+    ScratchDir prefix;
+    installed_suite::install_into(prefix.path());
+    EXPECT_EQ(tool_test::describe(installed_suite::listing(prefix.path())), tool_test::describe(expected_tree("")));
+    for (const auto& program : installed_suite::built_programs()) {
+        EXPECT_TRUE(tool_test::read_file(prefix / ("bin/" + program.name)) == tool_test::read_file(program.path))
+            << program.name << " is installed with other bytes than were built";
+    }
+}
+
+TEST(InstalledTree, ManFindsEachPageByEitherName) {
+    ASSERT_TRUE(installed_suite::tool_present(MAN_EXECUTABLE, "man-db"));
+    ScratchDir prefix;
+    installed_suite::install_into(prefix.path());
+    const std::string man1 = (prefix / "share/man/man1/").string();
+    for (const auto& program : installed_suite::built_programs()) {
+        // man follows the link of wavestep.1 to the page it shares.
+        std::string page = program.name == "WAVESTEP" ? "wavetab.1" : lower_case(program.name) + ".1";
+        for (const std::string& name : {program.name, lower_case(program.name)}) {
+            auto found = installed_suite::run_man({"-M", (prefix / "share/man").string(), "-w", name}, "C", 80);
+            EXPECT_EQ(found.output, man1 + page + "\n") << "man -w " << name << "\n" << found.errors;
+            EXPECT_EQ(found.status, 0) << "man -w " << name;
+        }
+    }
+}
+
+void PrintTo(const ProgramJob& job, std::ostream* out) { *out << job.program << ": " << job.scene.run.name; }
+
+class LowerCaseName : public ::testing::TestWithParam<ProgramJob> {};
+
+TEST_P(LowerCaseName, RunsTheSameProgram) {
+    const ProgramJob& job = GetParam();
+    if (!installed_suite::built_program(job.program)) GTEST_SKIP() << job.program << " is not built in this tree";
+    ScratchDir prefix;
+    installed_suite::install_into(prefix.path());
+    fs::path upper = prefix / ("bin/" + job.program);
+    fs::path lower = prefix / ("bin/" + lower_case(job.program));
+    ASSERT_TRUE(fs::is_symlink(lower)) << lower;
+    EXPECT_TRUE(fs::equivalent(lower, upper)) << lower << " leads elsewhere than " << upper;
+    tool_test::run_scenes(lower.string(), {job.scene});
+}
+
+std::string program_name(const ::testing::TestParamInfo<ProgramJob>& info) { return info.param.program; }
+
+INSTANTIATE_TEST_SUITE_P(EachProgram, LowerCaseName, ::testing::ValuesIn(jobs), program_name);
+
+TEST(DebianPackage, InstallsEachProgramItsLinkAndItsPageUnderUsr) {
+    ASSERT_TRUE(installed_suite::tool_present(DPKG_DEB_EXECUTABLE, "dpkg"));
+    ScratchDir work;
+    tool_test::shell("'" CPACK_EXECUTABLE "' -G DEB --config '" BUILD_DIR "/CPackConfig.cmake' -B '" +
+                     (work / "out").string() + "'");
+    std::vector<fs::path> packages;
+    for (const auto& entry : fs::directory_iterator(work / "out"))
+        if (entry.path().extension() == ".deb") packages.push_back(entry.path());
+    ASSERT_EQ(packages.size(), 1u) << "cpack made no package or several";
+    const std::string package = "'" + packages[0].string() + "'";
+
+    EXPECT_EQ(tool_test::shell("'" DPKG_DEB_EXECUTABLE "' -f " + package + " Package"), "dos-data-tools\n");
+    // Found by dpkg-shlibdeps (Debian package dpkg-dev); without it the
+    // package would say nothing of the C++ library the programs need.
+    std::string depends = tool_test::shell("'" DPKG_DEB_EXECUTABLE "' -f " + package + " Depends");
+    EXPECT_NE(depends.find("libc6"), std::string::npos) << depends;
+    EXPECT_NE(depends.find("libstdc++6"), std::string::npos) << depends;
+
+    fs::path root = work / "root";
+    tool_test::shell("'" DPKG_DEB_EXECUTABLE "' -x " + package + " '" + root.string() + "'");
+    EXPECT_EQ(tool_test::describe(installed_suite::listing(root)), tool_test::describe(expected_tree("usr/")));
+    for (const ProgramJob& job : jobs) {
+        if (!installed_suite::built_program(job.program)) continue;  // not in this package (LowerCaseName skips it)
+        SCOPED_TRACE(job.program);
+        tool_test::run_scenes((root / ("usr/bin/" + job.program)).string(), {job.scene});
+    }
+}
+
+}  // namespace

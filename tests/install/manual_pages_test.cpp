@@ -1,0 +1,223 @@
+// The manual pages in man/ as man shows them: no warning from the
+// formatter on a UTF-8 terminal nor on a plain ASCII one, no line wider
+// than 80 columns, every section a reader looks for, every message of the
+// program, and its usage text exactly as the program prints it.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/install/installed_suite.hpp"
+#include "tests/support/terminal.hpp"
+#include "tests/support/tool_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> pages = {"data2src.1", "wavetab.1", "wavestep.1", "huedump.1", "tuneconv.1"};
+
+std::string page_path(const std::string& page) { return (fs::path(MAN_PAGE_DIR) / page).string(); }
+
+// The page as man formats it for a terminal of `width` columns.
+std::string rendered(const std::string& page, const std::string& locale, int width) {
+    auto run = installed_suite::run_man({"-l", page_path(page)}, locale, width);
+    EXPECT_EQ(run.status, 0) << page << "\n" << run.errors;
+    return run.output;
+}
+
+std::vector<std::string> lines_of(const std::string& text, const std::string& end) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t stop = text.find(end, start);
+        if (stop == std::string::npos) stop = text.size();
+        lines.push_back(text.substr(start, stop - start));
+        start = stop + end.size();
+    }
+    return lines;
+}
+
+// Characters, not bytes, of UTF-8 text.
+std::size_t columns(const std::string& line) {
+    std::size_t count = 0;
+    for (unsigned char c : line) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// Typographic dashes and quotes that another groff may put for "-" and
+// "'" become the plain characters, so that texts compare as typed.
+std::string plain(std::string text) {
+    const std::vector<std::pair<std::string, std::string>> typographic = {
+        {"\xE2\x88\x92", "-"}, {"\xE2\x80\x90", "-"}, {"\xE2\x80\x99", "'"}, {"\xE2\x80\x98", "'"}};
+    for (const auto& [from, to] : typographic)
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at)) text.replace(at, from.size(), to);
+    return text;
+}
+
+// Runs of blanks and line ends as one blank, none at the ends.
+std::string one_blank_each(const std::string& text) {
+    std::string joined;
+    for (char c : text) {
+        bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (!blank) joined += c;
+        else if (!joined.empty() && joined.back() != ' ') joined += ' ';
+    }
+    if (!joined.empty() && joined.back() == ' ') joined.pop_back();
+    return joined;
+}
+
+TEST(ManualPages, ManDirectoryHoldsAPageForEveryProgram) {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(MAN_PAGE_DIR)) found.insert(entry.path().filename().string());
+    EXPECT_EQ(found, std::set<std::string>(pages.begin(), pages.end()));
+    EXPECT_EQ(fs::read_symlink(page_path("wavestep.1")), "wavetab.1");
+}
+
+struct RenderCase {
+    std::string page;
+    std::string locale;  // C.UTF-8: a UTF-8 terminal; C: a plain ASCII one
+};
+
+void PrintTo(const RenderCase& row, std::ostream* out) { *out << row.page << " in " << row.locale; }
+
+class ManualPageRendering : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(ManualPageRendering, HasNoWarningAndFitsEightyColumns) {
+    ASSERT_TRUE(installed_suite::tool_present(MAN_EXECUTABLE, "man-db"));
+    const RenderCase& row = GetParam();
+    auto run = installed_suite::run_man({"--warnings=w", "-l", page_path(row.page)}, row.locale, 80);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "") << "warnings for " << row.page;
+    std::vector<std::string> lines = lines_of(run.output, "\n");
+    ASSERT_GT(lines.size(), 20u) << "hardly anything rendered:\n" << run.output;
+    for (const std::string& line : lines) EXPECT_LE(columns(line), 80u) << row.page << ": " << line;
+}
+
+std::vector<RenderCase> render_cases() {
+    std::vector<RenderCase> cases;
+    for (const std::string& page : pages)
+        for (const char* locale : {"C.UTF-8", "C"}) cases.push_back({page, locale});
+    return cases;
+}
+
+std::string render_name(const ::testing::TestParamInfo<RenderCase>& info) {
+    std::string name = info.param.page + "_" + info.param.locale;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPage, ManualPageRendering, ::testing::ValuesIn(render_cases()), render_name);
+
+// The check above must be able to fail: man reports a page with a faulty
+// request on standard error, which is all that the check reads.
+TEST(ManualPageRendering, ReportsAPageWithAFault) {
+    ASSERT_TRUE(installed_suite::tool_present(MAN_EXECUTABLE, "man-db"));
+    tool_test::ScratchDir dir;
+    tool_test::write_file(dir / "faulty.1", ".TH FAULTY 1\n.SH NAME\nfaulty \\- a page\n.XYZZY\n");
+    auto run = installed_suite::run_man({"--warnings=w", "-l", (dir / "faulty.1").string()}, "C", 80);
+    EXPECT_NE(run.errors.find("XYZZY"), std::string::npos) << "no warning: " << run.errors;
+}
+
+struct ContentCase {
+    std::string page;
+    // Each must stand in the page as the program writes it; a part that
+    // the run fills in is shown by the page's name for it (picture, NNN).
+    std::vector<std::string> texts;
+};
+
+void PrintTo(const ContentCase& row, std::ostream* out) { *out << row.page; }
+
+class ManualPageContents : public ::testing::TestWithParam<ContentCase> {};
+
+TEST_P(ManualPageContents, NamesEverySectionAndEveryMessage) {
+    ASSERT_TRUE(installed_suite::tool_present(MAN_EXECUTABLE, "man-db"));
+    const ContentCase& row = GetParam();
+    // Wide enough that no paragraph is broken or hyphenated.
+    std::string text = plain(rendered(row.page, "C.UTF-8", 1000));
+    std::vector<std::string> lines = lines_of(text, "\n");
+    std::set<std::string> headings(lines.begin(), lines.end());
+    for (const char* section :
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "DIAGNOSTICS", "EXIT STATUS", "FILES", "EXAMPLES", "NOTES", "SEE ALSO"})
+        EXPECT_EQ(headings.count(section), 1u) << row.page << " has no section " << section;
+    std::string joined = one_blank_each(text);
+    for (const std::string& message : row.texts)
+        EXPECT_NE(joined.find(one_blank_each(message)), std::string::npos) << row.page << " does not show: " << message;
+}
+
+const std::string overwrite_warning = "WARNING: Output file already exists. ";
+const std::string overwrite_question = "Overwrite? [Y]es, [N]o: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPage, ManualPageContents,
+    ::testing::Values(
+        ContentCase{"data2src.1",
+                    {"ERROR: Invalid command.", "ERROR: Source and destination files must be different.",
+                     "ERROR: File not found.", overwrite_warning, overwrite_question, "ERROR: Operation cancelled."}},
+        ContentCase{"wavetab.1",
+                    {overwrite_warning, overwrite_question, "ERROR: Operation cancelled.",
+                     "Runtime error NNN at 0003:SSSS."}},
+        ContentCase{"huedump.1",
+                    {"picture is not an LBM file.", "Can't find picture",
+                     "Cannot extract a palette of that size from file", "Extracting palette from file to palette-file",
+                     "Runtime error NNN at 0005:SSSS.", "huedump '*.lbm' 0 16"}},
+        ContentCase{"tuneconv.1",
+                    {"ERROR: Source and destination files must be different.", "ERROR: Could not open source file.",
+                     "WARNING: Source file is too big.", overwrite_warning, overwrite_question, "Operation cancelled.",
+                     "WARNING: Channels above 9 are left out.", "Runtime error 203 at 0004:0001.",
+                     "Runtime error 203 at 0004:0004."}}),
+    [](const ::testing::TestParamInfo<ContentCase>& info) {
+        return info.param.page.substr(0, info.param.page.find('.'));
+    });
+
+struct UsageCase {
+    std::string page;
+    std::string program;
+};
+
+void PrintTo(const UsageCase& row, std::ostream* out) { *out << row.program << " in " << row.page; }
+
+class ManualPageUsage : public ::testing::TestWithParam<UsageCase> {};
+
+// What the program shows on a UTF-8 terminal when it is started without
+// parameters must stand in its page line for line, in one block.
+TEST_P(ManualPageUsage, ShowsTheUsageTextAsTheProgramPrintsIt) {
+    const UsageCase& row = GetParam();
+    auto program = installed_suite::built_program(row.program);
+    if (!program) GTEST_SKIP() << row.program << " is not built in this tree";
+    ASSERT_TRUE(installed_suite::tool_present(MAN_EXECUTABLE, "man-db"));
+    tool_test::ScratchDir dir;
+    auto run = tool_test::run_on_terminal(*program, {}, dir.path(), {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}});
+    ASSERT_EQ(run.status, 0);
+    std::vector<std::string> usage = lines_of(run.output, "\r\n");
+    ASSERT_GE(usage.size(), 5u) << tool_test::escaped(run.output);
+
+    std::vector<std::string> page = lines_of(plain(rendered(row.page, "C.UTF-8", 200)), "\n");
+    std::size_t at = 0;
+    std::string indent;
+    for (; at < page.size(); ++at) {
+        std::size_t text = page[at].find_first_not_of(' ');
+        if (text != std::string::npos && page[at].substr(text) == usage[0]) {
+            indent = page[at].substr(0, text);
+            break;
+        }
+    }
+    ASSERT_LT(at, page.size()) << row.page << " does not show the first usage line: " << usage[0];
+    for (std::size_t k = 0; k < usage.size(); ++k) {
+        std::string expected = usage[k].empty() ? "" : indent + usage[k];
+        ASSERT_LT(at + k, page.size()) << row.page << " ends within the usage text";
+        EXPECT_EQ(page[at + k], expected) << row.page << ", usage line " << k + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachProgram, ManualPageUsage,
+                         ::testing::Values(UsageCase{"data2src.1", "DATA2SRC"}, UsageCase{"wavetab.1", "WAVETAB"},
+                                           UsageCase{"wavetab.1", "WAVESTEP"}, UsageCase{"huedump.1", "HUEDUMP"},
+                                           UsageCase{"tuneconv.1", "TUNECONV"}),
+                         [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.program; });
+
+}  // namespace
