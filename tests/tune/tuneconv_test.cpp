@@ -283,6 +283,9 @@ TEST(TuneconvOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
 // by trying: the smallest one, in steps of 64 KiB, at which the small song
 // converts.
 TEST(TuneconvMemory, AnOutputImageThatCannotBeHadEndsTheRunWithError203) {
+#ifdef DOS_TOOLS_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve terabytes of address space, which no address-space limit leaves room for";
+#endif
     ScratchDir dir;
     Song big{"Big", 64, 6, 125, {}, {}, {}, {}};
     for (int l = 0; l < 254; ++l) {
