@@ -4,6 +4,7 @@
 // the end of the source is taken element by element.
 #include "datainc/data_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -299,10 +300,9 @@ private:
                                          byte_at(bytes, 3) << 24);
     }
 
-    char* put_text(char* out, std::string_view text) {
-        std::memcpy(out, text.data(), text.size());
-        return out + text.size();
-    }
+    // std::copy, not memcpy: an empty text may have no data pointer at
+    // all, which memcpy must not be given even for no bytes.
+    char* put_text(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
     // The line prefix, and the line suffix with CR LF, of full lines: at
     // most four characters (TAB dd TAB; ",\r\n"), put with one store of
@@ -314,8 +314,7 @@ private:
 
     static ShortText short_text(std::string_view first, std::string_view second = {}) {
         ShortText text{{' ', ' ', ' ', ' '}, first.size() + second.size()};
-        std::memcpy(text.padded.data(), first.data(), first.size());
-        std::memcpy(text.padded.data() + first.size(), second.data(), second.size());
+        std::copy(second.begin(), second.end(), std::copy(first.begin(), first.end(), text.padded.begin()));
         return text;
     }
 
