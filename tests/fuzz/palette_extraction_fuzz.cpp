@@ -4,9 +4,12 @@
 // Input: byte 0 holds flags (bit 0: first colour and count taken modulo
 // 257, so that ranges which fit come often; bit 1: the picture spelt in
 // lower case, "fuzz.lbm", else "FUZZ.LBM"; bit 2: an old palette file is
-// there before; bit 3: standard output is a device); bytes 1-2 and 3-4 the
-// first colour and the number of colours, little-endian; the rest is the
-// picture. It checks what a user sees, for each kind of picture:
+// there before; bit 3: standard output is a device; bit 4: the picture
+// is read-only, no write bit set); bytes 1-2 and 3-4 the first colour and
+// the number of colours, little-endian; the rest is the picture.
+// It checks what a user sees, for each kind of picture:
+// - read-only: failure 5 at the opening (it is opened for reading and
+//   writing, like every source), nothing printed;
 // - shorter than 29 bytes: failure 100 at the plane-count read, nothing
 //   printed;
 // - a range the plane count (byte 28) cannot supply: exactly the line
@@ -179,12 +182,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bool lower_case = flags & 2;
     bool old_file_there = flags & 4;
+    bool read_only = flags & 16;
     std::string_view picture(reinterpret_cast<const char*>(data) + 5, size - 5);
 
     const fs::path picture_path = folder.path() / (lower_case ? "fuzz.lbm" : "FUZZ.LBM");
     const fs::path palette_path = folder.path() / (lower_case ? "fuzz.pal" : "FUZZ.PAL");
     const fs::path other_palette = folder.path() / (lower_case ? "FUZZ.PAL" : "fuzz.pal");
+    fs::remove(picture_path);
     write_file(picture_path, picture);
+    if (read_only)
+        fs::permissions(picture_path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
     if (old_file_there) write_file(palette_path, old_palette);
 
     std::string directory = folder.path().string() + "/";
@@ -204,7 +212,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string extracting = "Extracting palette from " + directory + "FUZZ.LBM to " + directory + "FUZZ.PAL\r\n";
     bool written = false;
-    if (picture.size() < 29) {
+    if (read_only) {
+        require_status(status, 5, PaletteStep::open_picture, "a read-only picture fails with 5 at its opening");
+        require_output(device.output, "", "a read-only picture prints nothing");
+    } else if (picture.size() < 29) {
         require_status(status, 100, PaletteStep::read_planes, "a picture shorter than 29 bytes fails with 100");
         require_output(device.output, "", "a picture shorter than 29 bytes prints nothing");
     } else if (unsigned colours = colours_of_planes(static_cast<unsigned char>(picture[28]));
