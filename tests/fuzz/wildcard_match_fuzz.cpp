@@ -131,7 +131,8 @@ void check_widening(std::string_view pattern, std::string_view name) {
             require_match(matches(wider, name), true, "a match stays one with a literal turned into \"?\"", wider, name);
         }
         // The rest of the field from i on becomes "*".
-        std::size_t field_end = i < last_dot && last_dot != std::string_view::npos ? last_dot : pattern.size();
+        bool in_name_field = last_dot != std::string_view::npos && i < last_dot;
+        std::size_t field_end = in_name_field ? last_dot : pattern.size();
         std::string starred = std::string(pattern.substr(0, i)) + "*" + std::string(pattern.substr(field_end));
         require_match(matches(starred, name), true, "a match stays one with the rest of a field turned into \"*\"",
                       starred, name);
