@@ -1,7 +1,7 @@
 // Block and text files with the pending I/O failure.
 #include "common/files.hpp"
 
-#include <cstring>
+#include <algorithm>
 
 namespace common {
 
@@ -134,7 +134,8 @@ bool TextFile::write_text(std::string_view text) {
             return true;
         }
     }
-    std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    // std::copy, not memcpy: an empty text may have no data pointer.
+    std::copy(text.begin(), text.end(), buffer_.data() + used_);
     used_ += text.size();
     return true;
 }

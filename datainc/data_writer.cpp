@@ -300,6 +300,8 @@ private:
                                          byte_at(bytes, 3) << 24);
     }
 
+    // std::copy, not memcpy: an empty text may have no data pointer at
+    // all, which memcpy must not be given even for no bytes.
     char* put_text(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
     // The line prefix, and the line suffix with CR LF, of full lines: at
@@ -312,9 +314,7 @@ private:
 
     static ShortText short_text(std::string_view first, std::string_view second = {}) {
         ShortText text{{' ', ' ', ' ', ' '}, first.size() + second.size()};
-        // std::copy, not memcpy: an empty view may have no data pointer.
-        char* end = std::copy(first.begin(), first.end(), text.padded.data());
-        std::copy(second.begin(), second.end(), end);
+        std::copy(second.begin(), second.end(), std::copy(first.begin(), first.end(), text.padded.begin()));
         return text;
     }
 

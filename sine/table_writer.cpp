@@ -3,7 +3,7 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
+#include <algorithm>
 #include <string_view>
 
 #include "common/decimal.hpp"
@@ -88,10 +88,8 @@ public:
     }
 
 private:
-    static char* put(char* out, std::string_view text) {
-        std::memcpy(out, text.data(), text.size());
-        return out + text.size();
-    }
+    // std::copy, not memcpy: an empty text may have no data pointer.
+    static char* put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
     common::IncludeFormat format_;
     int width_;
