@@ -1,9 +1,9 @@
 // The table writer: the computation with its limits, and the layout.
 #include "sine/table_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <algorithm>
 #include <string_view>
 
 #include "common/decimal.hpp"
