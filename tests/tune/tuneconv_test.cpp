@@ -54,28 +54,9 @@ const std::string wide_song =
 const std::string wide_tune =
     TuneBytes({"Wide", 1, 1, 0, 1}, 336 + 320, 336).at(336, cell(-1, -1, 2, -1, -1)).bytes();
 
-// A run in a prepared directory: the files expected to differ afterwards
-// (all others must keep their bytes; an empty text removes nothing).
-struct SceneRow {
-    ToolCase run;
-    void (*setup)(const fs::path& dir);
-    Files changes;
-};
+using tool_test::SceneRow;
 
-void run_scene(const SceneRow& row) {
-    SCOPED_TRACE(row.run.name);
-    ScratchDir dir;
-    row.setup(dir.path());
-    Files expected = tool_test::snapshot(dir.path());
-    EXPECT_TRUE(tool_test::matches(row.run, tool_test::run_tool(program, row.run, dir.path())));
-    for (const auto& [name, bytes] : row.changes) expected[name] = bytes;
-    EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())), tool_test::describe(expected))
-        << "files after row \"" << row.run.name << "\"";
-}
-
-void run_scenes(const std::vector<SceneRow>& rows) {
-    for (const SceneRow& row : rows) run_scene(row);
-}
+void run_scenes(const std::vector<SceneRow>& rows) { tool_test::run_scenes(program, rows); }
 
 void song_only(const fs::path& dir) { tool_test::write_file(dir / "song.s3m", small_song); }
 
