@@ -389,9 +389,8 @@ TEST(Data2srcDestination, FullDiskKeepsWhatFittedSilently) {
     const std::string source = tool_test::random_bytes(100000, 7);
     tool_test::write_file(dir / "logo.bin", source);
     tool_test::SmallDisk disk(dir / "disk");
-    if (!disk.mounted() && disk.error() == EPERM)
-        GTEST_SKIP() << "running as root, but this machine refuses to mount a tmpfs: " << std::strerror(disk.error());
-    ASSERT_TRUE(disk.mounted()) << "mount -t tmpfs failed: " << std::strerror(disk.error());
+    tool_test::require_mounted(disk);
+    if (!disk.mounted()) return;
 
     ToolCase row{"a destination on a full disk", {"-ab", "logo.bin", "disk/logo.inc"}, "", ""};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program, row, dir.path())));

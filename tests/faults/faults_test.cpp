@@ -106,9 +106,8 @@ TEST_P(Faults, ADiskThatFillsKeepsWhatFittedAndTheRunEndsSilentlyWith0) {
     ScratchDir dir;
     const std::string full = prepare_and_write_in_full(dir.path());
     tool_test::SmallDisk disk(dir / "disk");
-    if (!disk.mounted() && disk.error() == EPERM)
-        GTEST_SKIP() << "running as root, but this machine refuses to mount a tmpfs: " << std::strerror(disk.error());
-    ASSERT_TRUE(disk.mounted()) << "mount -t tmpfs failed: " << std::strerror(disk.error());
+    tool_test::require_mounted(disk);
+    if (!disk.mounted()) return;
 
     ToolCase row{"the output on a full disk", args_for("disk/out.inc"), "", ""};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(GetParam().path, row, dir.path())));
@@ -138,9 +137,8 @@ TEST_P(Faults, AReadOnlyDirectoryIsLeftAloneSilently) {
     std::optional<tool_test::SmallDisk> disk;
     if (::geteuid() == 0) {
         disk.emplace(dir / "locked", tool_test::DiskAccess::read_only);
-        if (!disk->mounted() && disk->error() == EPERM)
-            GTEST_SKIP() << "running as root, but this machine refuses to mount a tmpfs: " << std::strerror(disk->error());
-        ASSERT_TRUE(disk->mounted()) << "mount -t tmpfs failed: " << std::strerror(disk->error());
+        tool_test::require_mounted(*disk);
+        if (!disk->mounted()) return;
     } else {
         fs::create_directory(dir / "locked");
         fs::permissions(dir / "locked", fs::perms(0555));

@@ -350,9 +350,8 @@ TEST(HuedumpFailures, AFullDiskEndsTheRunWith101) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
     ScratchDir dir;
     tool_test::SmallDisk disk(dir / "disk");
-    if (!disk.mounted() && disk.error() == EPERM)
-        GTEST_SKIP() << "running as root, but this machine refuses to mount a tmpfs: " << std::strerror(disk.error());
-    ASSERT_TRUE(disk.mounted()) << "mount -t tmpfs failed: " << std::strerror(disk.error());
+    tool_test::require_mounted(disk);
+    if (!disk.mounted()) return;
     write_file(dir / "disk" / "a.lbm", hand_made(8, distinct_colours(256)));
     tool_test::shell("head -c 1M /dev/zero > '" + (dir / "disk" / "filler").string() + "' || true");
     ToolCase run{"a full disk", {"disk/*.lbm", "0", "256"}, "",
@@ -374,9 +373,8 @@ TEST(HuedumpFailures, AReadOnlyDirectoryEndsTheRunAtTheFirstPicture) {
     int status = 5;
     if (::geteuid() == 0) {
         disk.emplace(dir / "pics");
-        if (!disk->mounted() && disk->error() == EPERM)
-            GTEST_SKIP() << "running as root, but this machine refuses to mount a tmpfs: " << std::strerror(disk->error());
-        ASSERT_TRUE(disk->mounted()) << "mount -t tmpfs failed: " << std::strerror(disk->error());
+        tool_test::require_mounted(*disk);
+        if (!disk->mounted()) return;
         report = "Runtime error 150 at 0005:0011.\r\n";
         status = 150;
     } else {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -234,6 +235,13 @@ int SmallDisk::make_read_only() {
 
 SmallDisk::~SmallDisk() {
     if (mounted_ && ::umount2(path_.c_str(), 0) != 0) ::umount2(path_.c_str(), MNT_DETACH);
+}
+
+void require_mounted(const SmallDisk& disk) {
+    if (disk.mounted()) return;
+    if (disk.error() == EPERM)
+        GTEST_SKIP() << "this machine refuses to mount a small tmpfs (mounting needs root): " << std::strerror(disk.error());
+    ADD_FAILURE() << "mount -t tmpfs failed: " << std::strerror(disk.error());
 }
 
 Files snapshot(const fs::path& dir) {

@@ -113,6 +113,11 @@ private:
     int error_ = 0;
 };
 
+// Marks the test skipped when the machine refuses to mount the disk (not
+// root, or a container), failed when mounting failed otherwise; the caller
+// returns unless disk.mounted().
+void require_mounted(const SmallDisk& disk);
+
 // Every entry below a directory, by its path relative to it: a regular
 // file by its bytes, a directory and a link by a mark, so that comparing
 // two snapshots shows any file touched or made.
