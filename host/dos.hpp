@@ -1,7 +1,7 @@
 // The DOS services the programs use, provided on the machine they run on.
-// One function per service; each returns the DOS failure number (0 for
-// success) or a value together with one. This is the only layer that knows
-// which operating system is underneath; its bodies live in posix/.
+// One function per service; each returns its Failure, or a value together
+// with one. This is the only layer that knows which operating system is
+// underneath; its bodies live in posix/ and windows/.
 #pragma once
 
 #include <cstddef>
@@ -12,32 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "host/failure.hpp"
+
 namespace dos {
 
-// DOS failure numbers, as the file calls report them.
-namespace failure {
-inline constexpr std::uint16_t none = 0;
-inline constexpr std::uint16_t file_not_found = 2;
-inline constexpr std::uint16_t path_not_found = 3;
-inline constexpr std::uint16_t too_many_open_files = 4;
-inline constexpr std::uint16_t access_denied = 5;
-inline constexpr std::uint16_t invalid_handle = 6;
-inline constexpr std::uint16_t no_more_files = 18;
-inline constexpr std::uint16_t disk_full = 101;       // short write
-inline constexpr std::uint16_t write_protected = 150;  // 150 + critical error 0
-inline constexpr std::uint16_t general_failure = 162;  // 150 + critical error 12
-}  // namespace failure
-
-template <typename T>
-struct Result {
-    T value{};
-    std::uint16_t failure = failure::none;
-    bool ok() const { return failure == failure::none; }
-};
-
-using Handle = int;
-inline constexpr Handle standard_input = 0;
-inline constexpr Handle standard_output = 1;
+// An open file, as the host numbers it.
+using Handle = std::intptr_t;
+inline constexpr Handle no_handle = -1;
 
 enum class Access { read_only, read_write };
 
@@ -75,14 +56,15 @@ std::optional<std::string> current_directory(char drive);
 // found whatever their letter case; new names are spelt as given.
 Result<Handle> open_file(std::string_view path, Access access, NameLookup lookup = NameLookup::any_case);
 Result<Handle> create_file(std::string_view path, NameLookup lookup = NameLookup::any_case);
-std::uint16_t close_file(Handle handle);
+Failure close_file(Handle handle);
 // Both give the number of bytes moved; a write that moves fewer bytes than
-// given is reported with the count and failure::disk_full.
+// given is reported with the count and Failure::disk_full. A read gives
+// fewer bytes than asked for only at the end of the file or on a failure.
 Result<std::size_t> read_file(Handle handle, std::span<std::byte> buffer);
 Result<std::size_t> write_file(Handle handle, std::span<const std::byte> bytes);
 Result<std::uint64_t> file_size(Handle handle);
 // Sets the position of the next read or write, counted from the start.
-std::uint16_t seek_file(Handle handle, std::uint64_t position);
+Failure seek_file(Handle handle, std::uint64_t position);
 
 // One entry found by the directory search.
 struct DirectoryEntry {
@@ -101,8 +83,8 @@ struct SearchState {
 // The first entry of the pattern's directory that matches its last name
 // (wildcards "?" and "*") and whose hidden, system and directory
 // attributes are all in the mask; then each next one, in ascending byte
-// order of the host names. No match: failure::no_more_files; a directory
-// that cannot be listed: failure::path_not_found.
+// order of the host names. No match: Failure::no_more_files; a directory
+// that cannot be listed: Failure::path_not_found.
 Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attributes, SearchState& state);
 Result<DirectoryEntry> find_next(SearchState& state);
 
@@ -116,11 +98,17 @@ bool matches_wildcard(std::string_view pattern, std::string_view name);
 // through a link counts).
 bool same_existing_file(std::string_view a, std::string_view b);
 
-// Whether standard output is a device (a terminal).
-bool output_is_device();
-
-// Program end with an exit status, without flushing anything.
-[[noreturn]] void terminate(std::uint8_t status);
+// The console: standard output and standard input, whatever they are
+// redirected to. Standard output is a device when it is a terminal (a
+// console window on Windows); text for a device is shown in its own
+// character set from code page 437, text for a file or pipe is the
+// program's bytes unchanged.
+bool console_is_device();
+Failure write_console(std::string_view text);
+// The next line of standard input, without its LF; nothing at the end of
+// the input. Read a byte at a time, so that nothing after the line is
+// taken from the stream.
+std::optional<std::string> read_console_line();
 
 // Code page 437 text as UTF-8, for a terminal that shows UTF-8.
 std::string cp437_to_utf8(std::string_view text);

@@ -1,10 +1,10 @@
 // The DOS wildcard match of directory search names: pure text work.
 #include "host/dos.hpp"
 
+#include "host/ascii.hpp"
+
 namespace dos {
 namespace {
-
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 struct Fields {
     std::string_view name;
@@ -25,7 +25,7 @@ bool field_matches(std::string_view pattern, std::string_view field) {
             if (at < field.size()) ++at;  // or the end of the field
             continue;
         }
-        if (at >= field.size() || upper_ascii(wanted) != upper_ascii(field[at])) return false;
+        if (at >= field.size() || ascii::to_upper(wanted) != ascii::to_upper(field[at])) return false;
         ++at;
     }
     return at == field.size();

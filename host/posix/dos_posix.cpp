@@ -3,6 +3,8 @@
 // too, and host failures mapped to DOS failure numbers.
 #include "host/dos.hpp"
 
+#include "host/ascii.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -22,14 +24,6 @@ constexpr char host_drive = 'C';
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
-}
-
 bool entry_exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
@@ -46,7 +40,7 @@ std::string host_component(const std::string& parent, std::string_view name) {
     std::optional<std::string> best;
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view candidate = entry->d_name;
-        if (equal_ignoring_case(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+        if (ascii::equal_ignoring_case(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
     }
     ::closedir(dir);
     return best.value_or(std::string(name));
@@ -55,7 +49,7 @@ std::string host_component(const std::string& parent, std::string_view name) {
 // The host path of a DOS path; nothing for a drive that does not exist.
 std::optional<std::string> host_path(std::string_view path, NameLookup lookup = NameLookup::any_case) {
     if (path.size() >= 2 && path[1] == ':') {
-        if (ascii_upper(path[0]) != host_drive) return std::nullopt;
+        if (ascii::to_upper(path[0]) != host_drive) return std::nullopt;
         path.remove_prefix(2);
     }
     std::string result;
@@ -84,35 +78,35 @@ std::string parent_of(const std::string& path) {
     return slash == 0 ? "/" : trimmed.substr(0, slash);
 }
 
-std::uint16_t failure_of(int error, const std::string& path) {
+Failure failure_of(int error, const std::string& path) {
     switch (error) {
     case ENOENT: {
         struct stat st;
         bool parent_is_directory = ::stat(parent_of(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        return parent_is_directory ? failure::file_not_found : failure::path_not_found;
+        return parent_is_directory ? Failure::file_not_found : Failure::path_not_found;
     }
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return failure::path_not_found;
+        return Failure::path_not_found;
     case EMFILE:
     case ENFILE:
-        return failure::too_many_open_files;
+        return Failure::too_many_open_files;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ETXTBSY:
-        return failure::access_denied;
+        return Failure::access_denied;
     case EBADF:
-        return failure::invalid_handle;
+        return Failure::invalid_handle;
     case ENOSPC:
     case EFBIG:
     case EDQUOT:
-        return failure::disk_full;
+        return Failure::disk_full;
     case EROFS:
-        return failure::write_protected;
+        return Failure::write_protected;
     default:
-        return failure::general_failure;
+        return Failure::general_failure;
     }
 }
 
@@ -132,10 +126,13 @@ Result<Handle> open_host(const std::string& path, int flags) {
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return {-1, failure::access_denied};
+        return {-1, Failure::access_denied};
     }
-    return {fd, failure::none};
+    return {fd, Failure::none};
 }
+
+constexpr int standard_input = 0;
+constexpr int standard_output = 1;
 
 extern "C" void end_on_break(int) { ::_exit(255); }
 
@@ -147,16 +144,18 @@ bool utf8_terminal() {
     return answer;
 }
 
-Result<std::size_t> write_all(Handle handle, const char* data, std::size_t size) {
+int descriptor(Handle handle) { return static_cast<int>(handle); }
+
+Result<std::size_t> write_all(int fd, const char* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        ssize_t n = ::write(handle, data + done, size - done);
+        ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {done, errno == EPIPE ? failure::general_failure : failure_of(errno, "")};
-        if (n == 0) return {done, failure::disk_full};
+        if (n < 0) return {done, errno == EPIPE ? Failure::general_failure : failure_of(errno, "")};
+        if (n == 0) return {done, Failure::disk_full};
         done += static_cast<std::size_t>(n);
     }
-    return {done, failure::none};
+    return {done, Failure::none};
 }
 
 }  // namespace
@@ -188,7 +187,7 @@ std::string command_tail(int argc, char** argv) {
 char current_drive() { return host_drive; }
 
 std::optional<std::string> current_directory(char drive) {
-    if (ascii_upper(drive) != host_drive) return std::nullopt;
+    if (ascii::to_upper(drive) != host_drive) return std::nullopt;
     std::vector<char> buffer(4096);
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
         if (errno != ERANGE) return std::string();
@@ -201,62 +200,53 @@ std::optional<std::string> current_directory(char drive) {
 
 Result<Handle> open_file(std::string_view path, Access access, NameLookup lookup) {
     auto host = host_path(path, lookup);
-    if (!host) return {-1, failure::path_not_found};
+    if (!host) return {-1, Failure::path_not_found};
     if (access == Access::read_only) return open_host(*host, O_RDONLY);
     struct stat st;
     if (::stat(host->c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && read_only(*host, st))
-        return {-1, failure::access_denied};
+        return {-1, Failure::access_denied};
     return open_host(*host, O_RDWR);
 }
 
 Result<Handle> create_file(std::string_view path, NameLookup lookup) {
     auto host = host_path(path, lookup);
-    if (!host) return {-1, failure::path_not_found};
+    if (!host) return {-1, Failure::path_not_found};
     struct stat st;
     if (::stat(host->c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || read_only(*host, st)))
-        return {-1, failure::access_denied};
+        return {-1, Failure::access_denied};
     return open_host(*host, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
-std::uint16_t close_file(Handle handle) {
-    if (::close(handle) != 0 && errno != EINTR) return failure_of(errno, "");
-    return failure::none;
+Failure close_file(Handle handle) {
+    if (::close(descriptor(handle)) != 0 && errno != EINTR) return failure_of(errno, "");
+    return Failure::none;
 }
 
 Result<std::size_t> read_file(Handle handle, std::span<std::byte> buffer) {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        ssize_t n = ::read(handle, buffer.data() + done, buffer.size() - done);
+        ssize_t n = ::read(descriptor(handle), buffer.data() + done, buffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return {done, failure_of(errno, "")};
-        if (n == 0 || handle == standard_input) {
-            done += static_cast<std::size_t>(n);
-            break;
-        }
+        if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    return {done, failure::none};
+    return {done, Failure::none};
 }
 
 Result<std::size_t> write_file(Handle handle, std::span<const std::byte> bytes) {
-    auto data = reinterpret_cast<const char*>(bytes.data());
-    if (handle == standard_output && utf8_terminal()) {
-        std::string shown = cp437_to_utf8({data, bytes.size()});
-        auto written = write_all(handle, shown.data(), shown.size());
-        return {written.ok() ? bytes.size() : 0, written.failure};
-    }
-    return write_all(handle, data, bytes.size());
+    return write_all(descriptor(handle), reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 Result<std::uint64_t> file_size(Handle handle) {
     struct stat st;
-    if (::fstat(handle, &st) != 0) return {0, failure_of(errno, "")};
-    return {S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0, failure::none};
+    if (::fstat(descriptor(handle), &st) != 0) return {0, failure_of(errno, "")};
+    return {S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0, Failure::none};
 }
 
-std::uint16_t seek_file(Handle handle, std::uint64_t position) {
-    if (::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return failure_of(errno, "");
-    return failure::none;
+Failure seek_file(Handle handle, std::uint64_t position) {
+    if (::lseek(descriptor(handle), static_cast<off_t>(position), SEEK_SET) < 0) return failure_of(errno, "");
+    return Failure::none;
 }
 
 Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attributes, SearchState& state) {
@@ -265,9 +255,9 @@ Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attribu
     std::string_view directory = name_start == std::string_view::npos ? std::string_view() : pattern.substr(0, name_start + 1);
     std::string_view wanted = pattern.substr(directory.size());
     auto host = host_path(directory.empty() ? std::string_view(".") : directory);
-    if (!host) return {{}, failure::path_not_found};
+    if (!host) return {{}, Failure::path_not_found};
     DIR* dir = ::opendir(host->c_str());
-    if (dir == nullptr) return {{}, failure::path_not_found};
+    if (dir == nullptr) return {{}, Failure::path_not_found};
     std::string prefix = host->back() == '/' ? *host : *host + '/';
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;
@@ -281,9 +271,7 @@ Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attribu
         // As DOS: hidden, system and directory entries only when asked for.
         constexpr std::uint8_t special = attribute::hidden | attribute::system | attribute::directory;
         if ((found & special & ~attributes) != 0) continue;
-        std::string shown(name);
-        std::transform(shown.begin(), shown.end(), shown.begin(), ascii_upper);
-        state.matches.push_back({std::move(shown), std::string(name), found});
+        state.matches.push_back({ascii::upper_cased(name), std::string(name), found});
     }
     ::closedir(dir);
     std::sort(state.matches.begin(), state.matches.end(),
@@ -292,8 +280,8 @@ Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attribu
 }
 
 Result<DirectoryEntry> find_next(SearchState& state) {
-    if (state.next >= state.matches.size()) return {{}, failure::no_more_files};
-    return {state.matches[state.next++], failure::none};
+    if (state.next >= state.matches.size()) return {{}, Failure::no_more_files};
+    return {state.matches[state.next++], Failure::none};
 }
 
 bool same_existing_file(std::string_view a, std::string_view b) {
@@ -304,8 +292,28 @@ bool same_existing_file(std::string_view a, std::string_view b) {
            st_a.st_dev == st_b.st_dev && st_a.st_ino == st_b.st_ino;
 }
 
-bool output_is_device() { return ::isatty(standard_output) == 1; }
+bool console_is_device() { return ::isatty(standard_output) == 1; }
 
-void terminate(std::uint8_t status) { ::_exit(status); }
+Failure write_console(std::string_view text) {
+    if (utf8_terminal()) {
+        std::string shown = cp437_to_utf8(text);
+        return write_all(standard_output, shown.data(), shown.size()).failure;
+    }
+    return write_all(standard_output, text.data(), text.size()).failure;
+}
+
+std::optional<std::string> read_console_line() {
+    std::string line;
+    while (true) {
+        char byte = 0;
+        ssize_t n = ::read(standard_input, &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (byte == '\n') return line;
+        line += byte;
+    }
+    if (line.empty()) return std::nullopt;
+    return line;
+}
 
 }  // namespace dos
