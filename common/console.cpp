@@ -1,7 +1,7 @@
 // Console output with buffering for redirected output, and answer lines.
 #include "common/console.hpp"
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 
 namespace common {
@@ -10,7 +10,7 @@ void Console::put(std::string_view text) {
     while (!text.empty()) {
         std::size_t room = buffer_.size() - used_;
         std::size_t part = text.size() < room ? text.size() : room;
-        std::memcpy(buffer_.data() + used_, text.data(), part);
+        std::copy_n(text.data(), part, buffer_.data() + used_);
         used_ += part;
         text.remove_prefix(part);
         if (used_ == buffer_.size()) flush();
@@ -18,24 +18,24 @@ void Console::put(std::string_view text) {
 }
 
 void Console::write_line(std::string_view text) {
-    if (io_.console_blocked()) return;
+    if (pending_.blocks_console()) return;
     put(text);
     put("\r\n");
     if (device_.is_device()) flush();
 }
 
 void Console::write_text(std::string_view text) {
-    if (io_.console_blocked()) return;
+    if (pending_.blocks_console()) return;
     put(text);
     if (device_.is_device()) flush();
 }
 
-std::uint16_t Console::write_line_at_once(std::string_view text) {
+dos::Failure Console::write_line_at_once(std::string_view text) {
     flush();
     std::string line(text);
     line += "\r\n";
-    std::uint16_t failure = device_.write(line);
-    io_.record_console(failure);
+    dos::Failure failure = device_.write(line);
+    pending_.record_console(failure);
     return failure;
 }
 
@@ -48,19 +48,16 @@ void Console::write_line_unconditionally(std::string_view text) {
 
 void Console::flush() {
     if (used_ == 0) return;
-    io_.record_console(device_.write({buffer_.data(), used_}));
+    pending_.record_console(device_.write({buffer_.data(), used_}));
     used_ = 0;
 }
 
 std::optional<char> Console::read_answer() {
     flush();
-    auto first = device_.read_byte();
-    if (!first) return std::nullopt;
-    if (*first == '\n') return '\r';  // an empty line gives the CR of its line end
-    // The rest of the line is discarded, up to and including its LF.
-    for (auto next = device_.read_byte(); next && *next != '\n'; next = device_.read_byte()) {
-    }
-    return *first;
+    auto line = device_.read_line();
+    if (!line) return std::nullopt;
+    if (line->empty()) return '\r';  // an empty line gives the CR of its line end
+    return line->front();
 }
 
 }  // namespace common

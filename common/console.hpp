@@ -1,33 +1,32 @@
 // Messages on standard output and answers from standard input, with the
-// skipping rule of the pending I/O failure.
+// skipping rule of the pending failure.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
-#include "common/io_status.hpp"
+#include "common/pending_failure.hpp"
 
 namespace common {
 
-// The two standard handles. The program's device talks to the host; tests
-// hand in one over memory.
+// The two standard handles. The program's device is the host's console;
+// tests hand in one over memory.
 class ConsoleDevice {
 public:
     virtual ~ConsoleDevice() = default;
     // Whether standard output is a device; its text then goes out at once.
     virtual bool is_device() const = 0;
-    // Gives the failure number, 0 when every byte was written.
-    virtual std::uint16_t write(std::string_view bytes) = 0;
-    // The next byte of standard input; nothing at its end.
-    virtual std::optional<char> read_byte() = 0;
+    virtual dos::Failure write(std::string_view bytes) = 0;
+    // The next line of standard input without its LF; nothing at its end.
+    virtual std::optional<std::string> read_line() = 0;
 };
 
 class Console {
 public:
-    Console(ConsoleDevice& device, IoStatus& io) : device_(device), io_(io) {}
+    Console(ConsoleDevice& device, PendingFailure& pending) : device_(device), pending_(pending) {}
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
     ~Console() { flush(); }
@@ -42,8 +41,8 @@ public:
     std::optional<char> read_answer();
     void flush();
     // A message passed on at once, for a program that stops at the first
-    // failing step: gives the failure number of its write, 0 when written.
-    std::uint16_t write_line_at_once(std::string_view text);
+    // failing step: gives the failure of its write.
+    [[nodiscard]] dos::Failure write_line_at_once(std::string_view text);
     // Writes a line at once, whatever failure is pending (the run-time
     // error report).
     void write_line_unconditionally(std::string_view text);
@@ -52,7 +51,7 @@ private:
     void put(std::string_view text);
 
     ConsoleDevice& device_;
-    IoStatus& io_;
+    PendingFailure& pending_;
     std::array<char, 4096> buffer_{};
     std::size_t used_ = 0;
 };

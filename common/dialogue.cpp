@@ -1,6 +1,8 @@
 // Usage texts and the overwrite confirmation.
 #include "common/dialogue.hpp"
 
+#include "host/ascii.hpp"
+
 namespace common {
 
 void write_lines(Console& console, std::span<const std::string_view> lines) {
@@ -13,22 +15,20 @@ Overwrite confirm_overwrite(Console& console) {
         console.write_text("Overwrite? [Y]es, [N]o: ");
         auto answer = console.read_answer();
         if (!answer) return Overwrite::refuse;
-        char c = (*answer >= 'a' && *answer <= 'z') ? static_cast<char>(*answer - 'a' + 'A') : *answer;
+        char c = ascii::to_upper(*answer);
         if (c == 'Y') return Overwrite::proceed;
         if (c == 'N') return Overwrite::refuse;
     }
 }
 
-Overwrite confirm_overwrite(Console& console, IoStatus& io, TextFile& output, const FileName& name) {
-    bool exists = output.open_for_reading(name);
-    io.query();
+Overwrite confirm_overwrite(Console& console, TextFile& output, const FileName& name) {
+    bool exists = !dos::failed(output.open_for_reading(name));
     return exists ? confirm_overwrite(console) : Overwrite::proceed;
 }
 
-Overwrite confirm_overwrite(Console& console, IoStatus& io, BlockFile& output, const FileName& name) {
-    output.open(name, Access::read_write);
-    io.query();
-    return output.is_open() ? confirm_overwrite(console) : Overwrite::proceed;
+Overwrite confirm_overwrite(Console& console, BlockFile& output, const FileName& name) {
+    bool exists = !dos::failed(output.open(name, Access::read_write));
+    return exists ? confirm_overwrite(console) : Overwrite::proceed;
 }
 
 }  // namespace common

@@ -21,13 +21,13 @@ enum class Overwrite { proceed, refuse };
 Overwrite confirm_overwrite(Console& console);
 
 // The existence test of a text output and, when the file opens for
-// reading, the confirmation. The failure of the test is queried away; the
-// file it opened stays open (creating the output closes it).
-Overwrite confirm_overwrite(Console& console, IoStatus& io, TextFile& output, const FileName& name);
+// reading, the confirmation. A file that does not open counts as absent;
+// the file it opened stays open (creating the output closes it).
+Overwrite confirm_overwrite(Console& console, TextFile& output, const FileName& name);
 
 // The same for a block output, whose existence test opens it the way the
 // sources are opened, for reading and writing: a read-only file counts as
 // absent. The file it opened stays open (creating the output closes it).
-Overwrite confirm_overwrite(Console& console, IoStatus& io, BlockFile& output, const FileName& name);
+Overwrite confirm_overwrite(Console& console, BlockFile& output, const FileName& name);
 
 }  // namespace common

@@ -1,154 +1,149 @@
-// Block and text files with the pending I/O failure.
+// Block and text files, and their sources and sinks under the pending
+// failure.
 #include "common/files.hpp"
 
-#include <algorithm>
+#include <tuple>
+
+#include "common/text_buffer.hpp"
 
 namespace common {
 
 BlockFile::~BlockFile() {
-    if (is_open()) dos::close_file(handle_);
+    if (is_open()) std::ignore = dos::close_file(handle_);
 }
 
-void BlockFile::open(const FileName& name, Access access, NameLookup lookup) {
+Failure BlockFile::open(const FileName& name, Access access, NameLookup lookup) {
     auto opened = dos::open_file(name.spelling, access, lookup);
-    io_.record(opened.failure);
     if (opened.ok()) {
         handle_ = opened.value;
         position_ = 0;
+        name_ = name.typed;
     }
+    return opened.failure;
 }
 
-bool BlockFile::at_end() {
-    if (!is_open()) return true;
-    auto size = dos::file_size(handle_);
-    io_.record(size.failure);
-    return !size.ok() || position_ >= size.value;
-}
-
-std::size_t BlockFile::read(std::span<std::byte> buffer) {
-    if (!is_open()) {
-        io_.record(failure::file_not_open);
-        return 0;
-    }
-    auto got = dos::read_file(handle_, buffer);
-    io_.record(got.failure);
-    position_ += got.value;
-    return got.value;
-}
-
-void BlockFile::seek(std::uint64_t position) {
-    if (!is_open()) {
-        io_.record(failure::file_not_open);
-        return;
-    }
-    std::uint16_t failure = dos::seek_file(handle_, position);
-    io_.record(failure);
-    if (failure == 0) position_ = position;
-}
-
-void BlockFile::create(const FileName& name) {
-    if (is_open()) close();
+Failure BlockFile::create(const FileName& name) {
+    if (is_open()) std::ignore = close();
+    name_ = name.typed;
     auto created = dos::create_file(name.spelling);
-    io_.record(created.failure);
     if (created.ok()) {
         handle_ = created.value;
         position_ = 0;
     }
+    return created.failure;
 }
 
-void BlockFile::write(std::span<const std::byte> bytes) {
-    if (!is_open()) {
-        io_.record(failure::file_not_open);
-        return;
-    }
+dos::Result<std::size_t> BlockFile::read(std::span<std::byte> buffer) {
+    if (!is_open()) return {0, Failure::file_not_open};
+    auto got = dos::read_file(handle_, buffer);
+    position_ += got.value;
+    return got;
+}
+
+dos::Result<std::size_t> BlockFile::write(std::span<const std::byte> bytes) {
+    if (!is_open()) return {0, Failure::file_not_open};
     auto written = dos::write_file(handle_, bytes);
-    io_.record(written.failure);
     position_ += written.value;
+    return written;
 }
 
-std::uint64_t BlockFile::size() {
-    if (!is_open()) {
-        io_.record(failure::file_not_open);
-        return 0;
-    }
-    auto size = dos::file_size(handle_);
-    io_.record(size.failure);
-    return size.value;
+Failure BlockFile::seek(std::uint64_t position) {
+    if (!is_open()) return Failure::file_not_open;
+    Failure failure = dos::seek_file(handle_, position);
+    if (!dos::failed(failure)) position_ = position;
+    return failure;
 }
 
-void BlockFile::close() {
-    if (!is_open()) {
-        io_.record(failure::file_not_open);
-        return;
-    }
-    io_.record(dos::close_file(handle_));
-    handle_ = -1;
+dos::Result<std::uint64_t> BlockFile::size() {
+    if (!is_open()) return {0, Failure::file_not_open};
+    return dos::file_size(handle_);
+}
+
+Failure BlockFile::close() {
+    if (!is_open()) return Failure::file_not_open;
+    Failure failure = dos::close_file(handle_);
+    handle_ = dos::no_handle;
+    return failure;
 }
 
 TextFile::~TextFile() {
-    if (handle_ >= 0) dos::close_file(handle_);
+    if (is_open()) std::ignore = dos::close_file(handle_);
 }
 
-bool TextFile::open_for_reading(const FileName& name) {
+Failure TextFile::open_for_reading(const FileName& name) {
     auto opened = dos::open_file(name.spelling, dos::Access::read_only);
-    io_.record(opened.failure);
-    if (!opened.ok()) return false;
-    handle_ = opened.value;
-    output_ = false;
-    return true;
+    if (opened.ok()) {
+        handle_ = opened.value;
+        output_ = false;
+        name_ = name.typed;
+    }
+    return opened.failure;
 }
 
-void TextFile::create(const FileName& name, NameLookup lookup) {
-    if (handle_ >= 0) close();
+Failure TextFile::create(const FileName& name, NameLookup lookup) {
+    if (is_open()) std::ignore = close();
+    name_ = name.typed;
     auto created = dos::create_file(name.spelling, lookup);
-    io_.record(created.failure);
     if (created.ok()) {
         handle_ = created.value;
         output_ = true;
         used_ = 0;
     }
+    return created.failure;
 }
 
-void TextFile::write_out(std::string_view bytes) {
-    auto written = dos::write_file(handle_, std::as_bytes(std::span(bytes.data(), bytes.size())));
-    io_.record(written.failure);
+Failure TextFile::write_out(std::string_view bytes) {
+    return dos::write_file(handle_, std::as_bytes(std::span(bytes.data(), bytes.size()))).failure;
 }
 
-void TextFile::flush() {
-    if (used_ > 0) write_out({buffer_.data(), used_});
+Failure TextFile::flush() {
+    Failure failure = used_ > 0 ? write_out({buffer_.data(), used_}) : Failure::none;
     used_ = 0;
+    return failure;
 }
 
-bool TextFile::write_text(std::string_view text) {
-    if (io_.files_blocked()) return false;
-    if (handle_ < 0 || !output_) {
-        io_.record(failure::file_not_open);
-        return false;
-    }
+Failure TextFile::write_text(std::string_view text) {
+    if (!is_open() || !output_) return Failure::file_not_open;
     if (text.size() > buffer_.size() - used_) {
-        flush();
-        if (io_.files_blocked()) return false;
+        if (Failure failure = flush(); dos::failed(failure)) return failure;
         // Large blocks go out directly rather than through the buffer.
-        if (text.size() >= buffer_.size()) {
-            write_out(text);
-            return true;
-        }
+        if (text.size() >= buffer_.size()) return write_out(text);
     }
-    // std::copy, not memcpy: an empty text may have no data pointer.
-    std::copy(text.begin(), text.end(), buffer_.data() + used_);
-    used_ += text.size();
-    return true;
+    used_ = static_cast<std::size_t>(put_text(buffer_.data() + used_, text) - buffer_.data());
+    return Failure::none;
 }
 
-void TextFile::close() {
-    if (handle_ < 0) {
-        io_.record(failure::file_not_open);
-        return;
-    }
-    if (output_) flush();
-    io_.record(dos::close_file(handle_));
-    handle_ = -1;
+Failure TextFile::close() {
+    if (!is_open()) return Failure::file_not_open;
+    Failure failure = output_ ? flush() : Failure::none;
+    Failure closed = dos::close_file(handle_);
+    handle_ = dos::no_handle;
     output_ = false;
+    return dos::failed(failure) ? failure : closed;
+}
+
+bool FileSource::at_end() {
+    if (!file_.is_open()) return true;
+    auto size = file_.size();
+    pending_.record(size.failure, file_.name());
+    return !size.ok() || file_.position() >= size.value;
+}
+
+std::size_t FileSource::read(std::span<std::byte> buffer) {
+    auto got = file_.read(buffer);
+    pending_.record(got.failure, file_.name());
+    return got.value;
+}
+
+void FileSink::write(std::span<const std::byte> bytes) {
+    pending_.record(file_.write(bytes).failure, file_.name());
+}
+
+bool TextFileSink::write_text(std::string_view text) {
+    if (pending_.blocks_files()) return false;
+    Failure failure = file_.write_text(text);
+    pending_.record(failure, file_.name());
+    return !dos::failed(failure);
 }
 
 bool same_file(const FileName& a, const FileName& b) {

@@ -1,16 +1,18 @@
-// Block files and text files on the DOS file calls, with the pending I/O
-// failure: a failing step is recorded, text output is skipped while one is
-// pending, and nothing is thrown.
+// Block files and text files on the DOS file calls. Every call gives its
+// failure as a value; the DOS rule of the programs that go on after a
+// failing file step (record it as the pending failure, skip text while one
+// is pending) lives in the worker-facing sources and sinks below.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
-#include "common/io_status.hpp"
 #include "common/path.hpp"
+#include "common/pending_failure.hpp"
 #include "host/dos.hpp"
 
 namespace common {
@@ -44,61 +46,104 @@ public:
     virtual void write(std::span<const std::byte> bytes) = 0;
 };
 
-// A file read or written as raw bytes (record size one byte).
-class BlockFile : public ByteSource, public ByteSink {
+// A file read or written as raw bytes (record size one byte). A call on a
+// file that is not open fails with Failure::file_not_open.
+class BlockFile {
 public:
-    explicit BlockFile(IoStatus& io) : io_(io) {}
+    BlockFile() = default;
     BlockFile(const BlockFile&) = delete;
     BlockFile& operator=(const BlockFile&) = delete;
-    ~BlockFile() override;
+    ~BlockFile();
 
-    // Opens an existing file; a failure is recorded and the file stays closed.
-    void open(const FileName& name, Access access, NameLookup lookup = NameLookup::any_case);
-    bool is_open() const { return handle_ >= 0; }
-    bool at_end() override;
-    std::size_t read(std::span<std::byte> buffer) override;
-    // The next read starts at `position`, counted from the start.
-    void seek(std::uint64_t position);
-    void close();
+    // Opens an existing file; on a failure it stays closed.
+    [[nodiscard]] Failure open(const FileName& name, Access access, NameLookup lookup = NameLookup::any_case);
     // Creates or truncates the file, closing the one open here first.
-    void create(const FileName& name);
-    void write(std::span<const std::byte> bytes) override;
-    // The size query; it leaves the position where it was. 0 on failure.
-    std::uint64_t size();
+    [[nodiscard]] Failure create(const FileName& name);
+    bool is_open() const { return handle_ != dos::no_handle; }
+    const std::string& name() const { return name_; }
+    std::uint64_t position() const { return position_; }
+
+    dos::Result<std::size_t> read(std::span<std::byte> buffer);
+    dos::Result<std::size_t> write(std::span<const std::byte> bytes);
+    // The next read starts at `position`, counted from the start.
+    [[nodiscard]] Failure seek(std::uint64_t position);
+    // The size query; it leaves the position where it was.
+    dos::Result<std::uint64_t> size();
+    [[nodiscard]] Failure close();
 
 private:
-    IoStatus& io_;
-    dos::Handle handle_ = -1;
+    dos::Handle handle_ = dos::no_handle;
     std::uint64_t position_ = 0;
+    std::string name_;
 };
 
 // A text file: opened for reading only for the existence test, or created
 // for output, which is gathered and written out in blocks.
-class TextFile : public TextSink {
+class TextFile {
 public:
-    explicit TextFile(IoStatus& io) : io_(io) {}
+    TextFile() = default;
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
-    ~TextFile() override;
+    ~TextFile();
 
     // The existence test: whether the file opens for reading. It stays open.
-    bool open_for_reading(const FileName& name);
+    [[nodiscard]] Failure open_for_reading(const FileName& name);
     // Creates or truncates the file, closing the one the test opened first.
-    void create(const FileName& name, NameLookup lookup = NameLookup::any_case);
-    bool write_text(std::string_view text) override;
+    [[nodiscard]] Failure create(const FileName& name, NameLookup lookup = NameLookup::any_case);
+    bool is_open() const { return handle_ != dos::no_handle; }
+    const std::string& name() const { return name_; }
+    // Gathers the text; a full buffer is written out.
+    [[nodiscard]] Failure write_text(std::string_view text);
     // Writes out the text given so far, for a program that tests each line.
-    void flush();
-    // Writes out what was given before any failure, then closes.
-    void close();
+    [[nodiscard]] Failure flush();
+    // Writes out what was given, then closes.
+    [[nodiscard]] Failure close();
 
 private:
-    void write_out(std::string_view bytes);
+    Failure write_out(std::string_view bytes);
 
-    IoStatus& io_;
-    dos::Handle handle_ = -1;
+    dos::Handle handle_ = dos::no_handle;
     bool output_ = false;
+    std::string name_;
     std::array<char, 4096> buffer_{};
     std::size_t used_ = 0;
+};
+
+// A block file as a worker's source: a failing read is recorded as the
+// pending failure.
+class FileSource final : public ByteSource {
+public:
+    FileSource(BlockFile& file, PendingFailure& pending) : file_(file), pending_(pending) {}
+    bool at_end() override;
+    std::size_t read(std::span<std::byte> buffer) override;
+
+private:
+    BlockFile& file_;
+    PendingFailure& pending_;
+};
+
+// A block file as a worker's destination: every write takes place, a
+// failing one is recorded.
+class FileSink final : public ByteSink {
+public:
+    FileSink(BlockFile& file, PendingFailure& pending) : file_(file), pending_(pending) {}
+    void write(std::span<const std::byte> bytes) override;
+
+private:
+    BlockFile& file_;
+    PendingFailure& pending_;
+};
+
+// A text file as a worker's destination: text is skipped while a failure
+// is pending, a failing write is recorded.
+class TextFileSink final : public TextSink {
+public:
+    TextFileSink(TextFile& file, PendingFailure& pending) : file_(file), pending_(pending) {}
+    bool write_text(std::string_view text) override;
+
+private:
+    TextFile& file_;
+    PendingFailure& pending_;
 };
 
 // The same-file check: equal expanded names, or two names that lead to one

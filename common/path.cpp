@@ -3,10 +3,10 @@
 
 #include <vector>
 
+#include "host/ascii.hpp"
+
 namespace common {
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Resolves "." and ".." in `body`, a path below the root given without its
 // leading backslash. ".." never climbs past the root.
@@ -36,7 +36,7 @@ std::string resolve_components(std::string_view body) {
 
 const std::optional<std::string>& DriveState::directory_of(char drive) const {
     static const std::optional<std::string> no_drive;
-    char letter = upper(drive);
+    char letter = ascii::to_upper(drive);
     if (letter < 'A' || letter > 'Z') return no_drive;
     return directories[static_cast<std::size_t>(letter - 'A')];
 }
@@ -45,7 +45,7 @@ std::string expand_path(std::string_view parameter, const DriveState& drives, Le
     char drive = drives.current_drive;
     std::string rest(parameter);
     if (rest.size() >= 2 && rest[1] == ':') {
-        drive = upper(rest[0]);
+        drive = ascii::to_upper(rest[0]);
         rest.erase(0, 2);
     }
     for (char& c : rest)
@@ -60,12 +60,13 @@ std::string expand_path(std::string_view parameter, const DriveState& drives, Le
         body = rest.substr(1);
     }
     if (letter_case == LetterCase::upper)
-        for (char& c : body) c = upper(c);
+        for (char& c : body) c = ascii::to_upper(c);
     return std::string{drive, ':', '\\'} + resolve_components(body);
 }
 
 FileName expand_file_name(std::string_view parameter, const DriveState& drives) {
-    return {expand_path(parameter, drives, LetterCase::upper), expand_path(parameter, drives, LetterCase::as_typed)};
+    return {expand_path(parameter, drives, LetterCase::upper), expand_path(parameter, drives, LetterCase::as_typed),
+            std::string(parameter)};
 }
 
 }  // namespace common

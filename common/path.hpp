@@ -31,6 +31,7 @@ std::string expand_path(std::string_view parameter, const DriveState& drives, Le
 struct FileName {
     std::string expanded;  // upper case: shown, and compared by the same-file check
     std::string spelling;  // as typed: what the file calls are given
+    std::string typed;     // the parameter itself: what a report on standard error names
 };
 
 FileName expand_file_name(std::string_view parameter, const DriveState& drives);

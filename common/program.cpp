@@ -8,19 +8,10 @@ namespace {
 
 class HostConsole final : public ConsoleDevice {
 public:
-    HostConsole() : is_device_(dos::output_is_device()) {}
+    HostConsole() : is_device_(dos::console_is_device()) {}
     bool is_device() const override { return is_device_; }
-
-    std::uint16_t write(std::string_view bytes) override {
-        return dos::write_file(dos::standard_output, std::as_bytes(std::span(bytes.data(), bytes.size()))).failure;
-    }
-
-    std::optional<char> read_byte() override {
-        std::byte byte{};
-        auto got = dos::read_file(dos::standard_input, std::span(&byte, 1));
-        if (!got.ok() || got.value == 0) return std::nullopt;
-        return static_cast<char>(byte);
-    }
+    dos::Failure write(std::string_view bytes) override { return dos::write_console(bytes); }
+    std::optional<std::string> read_line() override { return dos::read_console_line(); }
 
 private:
     bool is_device_;
@@ -34,19 +25,27 @@ DriveState host_drives() {
     return drives;
 }
 
+// The exit status of a finished run, after the report it needs. DOS keeps
+// the low byte of a failure number.
+int end_of_run(const Outcome& outcome, Console& console) {
+    if (outcome.kind() != Outcome::Kind::stopped) return 0;
+    console.write_line_unconditionally(runtime_error_line(outcome.stop().failure, outcome.stop().place));
+    return dos::number_of(outcome.stop().failure) & 0xFF;
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv, MainFlow main_flow) {
     dos::start_program();
     const Parameters parameters(dos::command_tail(argc, argv));
     const DriveState drives = host_drives();
-    IoStatus io;
+    PendingFailure pending;
     HostConsole device;
-    Console console(device, io);
-    Session session{parameters, drives, io, console};
-    main_flow(session);
+    Console console(device, pending);
+    Session session{parameters, drives, pending, console};
+    const Outcome outcome = main_flow(session);
     console.flush();
-    return 0;
+    return end_of_run(outcome, console);
 }
 
 }  // namespace common

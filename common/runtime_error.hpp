@@ -1,36 +1,38 @@
 // The run-time error report that ends a run on a failure it cannot go on
 // from: "Runtime error NNN at SSSS:OOOO." with the failure number as exit
-// status.
+// status. Only run_program writes it.
 //
 // The place names the failing step the same way on every run: SSSS is the
-// part of the suite (ErrorUnit) and OOOO the number of the step within it,
-// listed where each part defines its steps.
+// unit (each program family declares its own number) and OOOO the number
+// of the step within it, listed where each family defines its steps.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "common/console.hpp"
+#include "host/failure.hpp"
 
 namespace common {
 
-enum class ErrorUnit : std::uint16_t {
-    shared = 1,
-    data_converter = 2,
-    sine_tables = 3,
-    tune_converter = 4,
-    palette_extractor = 5,
-};
+using Failure = dos::Failure;
 
 struct ErrorPlace {
-    ErrorUnit unit;
-    std::uint16_t step;
+    std::uint16_t unit = 0;
+    std::uint16_t step = 0;
 };
 
-std::string runtime_error_line(std::uint16_t failure, ErrorPlace place);
+// A step of a family: its unit and the step's own number.
+template <typename Step>
+constexpr ErrorPlace place_of(std::uint16_t unit, Step step) {
+    return {unit, static_cast<std::uint16_t>(step)};
+}
 
-// Passes on the console text written so far, writes the report and ends
-// the program; output files being written are left as far as they got.
-[[noreturn]] void end_with_runtime_error(Console& console, std::uint16_t failure, ErrorPlace place);
+// What ends a run early: the failure and the place of its report.
+struct Stop {
+    dos::Failure failure = dos::Failure::none;
+    ErrorPlace place;
+};
+
+std::string runtime_error_line(dos::Failure failure, ErrorPlace place);
 
 }  // namespace common

@@ -27,18 +27,17 @@ constexpr std::array<std::string_view, 6> usage_head = {
     "Commands are:",
 };
 
-void print_usage(common::Console& console) {
+common::Outcome print_usage(common::Console& console) {
     common::write_lines(console, usage_head);
     common::write_lines(console, common::include_usage_lines);
+    return common::Outcome::refused();
 }
 
-void convert(common::Session& session) {
+common::Outcome convert(common::Session& session) {
     common::Console& console = session.console;
+    common::PendingFailure& pending = session.pending;
     const common::Parameters& parameters = session.parameters;
-    if (parameters.count() != 3) {
-        print_usage(console);
-        return;
-    }
+    if (parameters.count() != 3) return print_usage(console);
     std::string_view command = parameters[1];
     common::FileName source_name = common::expand_file_name(parameters[2], session.drives);
     common::FileName destination_name = common::expand_file_name(parameters[3], session.drives);
@@ -46,32 +45,32 @@ void convert(common::Session& session) {
     common::IncludeCode code = common::match_include_command(command);
     if (code == common::no_include_command) {
         console.write_line("ERROR: Invalid command.");
-        return;
+        return common::Outcome::refused();
     }
     if (common::same_file(source_name, destination_name)) {
         console.write_line("ERROR: Source and destination files must be different.");
-        return;
+        return common::Outcome::refused();
     }
 
-    common::BlockFile source(session.io);
-    source.open(source_name, common::Access::read_write);
-    if (session.io.query() != 0) {
+    common::BlockFile source;
+    if (common::Failure failure = source.open(source_name, common::Access::read_write); dos::failed(failure)) {
         console.write_line("ERROR: File not found.");
-        return;
+        return common::Outcome::failed(failure);
     }
 
-    common::TextFile destination(session.io);
-    if (common::confirm_overwrite(console, session.io, destination, destination_name) == common::Overwrite::refuse) {
+    common::TextFile destination;
+    if (common::confirm_overwrite(console, destination, destination_name) == common::Overwrite::refuse) {
         console.write_line("ERROR: Operation cancelled.");
-        destination.close();
-        source.close();
-        return;
+        return common::Outcome::refused();
     }
 
-    destination.create(destination_name);
-    datainc::write_data(code, source, destination);
-    destination.close();
-    source.close();
+    pending.record(destination.create(destination_name), destination_name.typed);
+    common::FileSource reader(source, pending);
+    common::TextFileSink writer(destination, pending);
+    datainc::write_data(code, reader, writer);
+    pending.record(destination.close(), destination_name.typed);
+    pending.record(source.close(), source_name.typed);
+    return common::Outcome::completed();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/decimal.hpp"
+#include "common/text_buffer.hpp"
 
 namespace datainc {
 namespace {
@@ -22,8 +23,9 @@ constexpr int elements_per_line = 8;
 constexpr std::size_t block_size = source_block_size;
 constexpr std::size_t longest_line = 128;  // prefix, 8 fields of up to 11, separators, suffix, CR LF, slack
 
-// Width of the decimal field of each element size.
-int field_width(ElementSize size) {
+// The field width of each element size is the digit count of its largest
+// value: 255, 65535, and 2147483647 for the signed doublewords.
+int digits_of_largest(ElementSize size) {
     switch (size) {
     case ElementSize::byte:
         return 3;
@@ -238,7 +240,7 @@ class Writer {
 public:
     Writer(common::IncludeCode code, common::ByteSource& source, common::TextSink& destination)
         : format_(common::decode_include_command(code)),
-          width_(field_width(format_.size)),
+          width_(digits_of_largest(format_.size)),
           line_head_(short_text(format_.line_prefix)),
           line_end_(short_text(format_.line_suffix, "\r\n")),
           source_(source),
@@ -300,10 +302,6 @@ private:
                                          byte_at(bytes, 3) << 24);
     }
 
-    // std::copy, not memcpy: an empty text may have no data pointer at
-    // all, which memcpy must not be given even for no bytes.
-    char* put_text(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
-
     // The line prefix, and the line suffix with CR LF, of full lines: at
     // most four characters (TAB dd TAB; ",\r\n"), put with one store of
     // four; the padding is overwritten by what follows.
@@ -360,12 +358,12 @@ private:
         } else {
             if (format_.size == ElementSize::word) {
                 for (int i = 0; i < elements_per_line; ++i, in += 2) {
-                    if (i > 0) out = put_text(out, ", ");
+                    if (i > 0) out = common::put_text(out, ", ");
                     out = put_word_field(out, byte_at(in, 0) | byte_at(in, 1) << 8);
                 }
             } else {
                 for (int i = 0; i < elements_per_line; ++i, in += 4) {
-                    if (i > 0) out = put_text(out, ", ");
+                    if (i > 0) out = common::put_text(out, ", ");
                     out = put_doubleword_field(out, doubleword_at(in));
                 }
             }
@@ -377,7 +375,7 @@ private:
     // element made of what the source still holds.
     void put_line_at_end() {
         std::array<char, longest_line> line;
-        char* out = put_text(line.data(), format_.line_prefix);
+        char* out = common::put_text(line.data(), format_.line_prefix);
         auto size = static_cast<std::size_t>(format_.bytes_per_element);
         int count = 0;
         for (; count < elements_per_line && !at_end(); ++count) {
@@ -391,12 +389,12 @@ private:
                 got += part;
             }
             if (got == 0) break;
-            if (count > 0) out = put_text(out, ", ");
+            if (count > 0) out = common::put_text(out, ", ");
             out = common::put_decimal_field(out, element_value(element.data(), got), width_);
         }
         if (count == 0) return;
-        if (!at_end()) out = put_text(out, format_.line_suffix);
-        out = put_text(out, "\r\n");
+        if (!at_end()) out = common::put_text(out, format_.line_suffix);
+        out = common::put_text(out, "\r\n");
         auto length = static_cast<std::size_t>(out - line.data());
         std::memcpy(line_space(), line.data(), length);
         out_used_ += length;

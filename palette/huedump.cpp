@@ -17,7 +17,6 @@
 
 #include "common/command_line.hpp"
 #include "common/program.hpp"
-#include "common/runtime_error.hpp"
 #include "common/search.hpp"
 #include "palette/palette_extraction.hpp"
 #include "palette/picture_names.hpp"
@@ -32,18 +31,22 @@ constexpr std::array<std::string_view, 5> usage_lines = {
     "HUEDUMP <lbm-file name (Wildcards allowed.)> <first color> <number of colors>",
 };
 
-[[noreturn]] void end_run(common::Console& console, palette::PaletteStatus status) {
-    common::end_with_runtime_error(console, status.failure,
-                                   {common::ErrorUnit::palette_extractor, static_cast<std::uint16_t>(status.step)});
+// A message of the main flow; a failing write stops the run.
+std::optional<common::Stop> say(common::Console& console, std::string_view line, palette::PaletteStep step) {
+    if (common::Failure failure = console.write_line_at_once(line); dos::failed(failure))
+        return common::Stop{failure, palette::place_of(step)};
+    return std::nullopt;
 }
 
-// A message of the main flow; a failing write ends the run.
-void say(common::Console& console, std::string_view line, palette::PaletteStep step) {
-    if (std::uint16_t failure = console.write_line_at_once(line); failure != 0) end_run(console, {failure, step});
+// A refusal, unless writing its message stopped the run.
+common::Outcome refused_unless_stopped(const std::optional<common::Stop>& stop) {
+    return stop ? common::Outcome::stopped(*stop) : common::Outcome::refused();
 }
 
-void print_usage(common::Console& console) {
-    for (std::string_view line : usage_lines) say(console, line, palette::PaletteStep::usage_line);
+std::optional<common::Stop> print_usage(common::Console& console) {
+    for (std::string_view line : usage_lines)
+        if (auto stop = say(console, line, palette::PaletteStep::usage_line)) return stop;
+    return std::nullopt;
 }
 
 // An integer parameter as an unsigned 16-bit number: -1 is 65535.
@@ -53,27 +56,29 @@ std::optional<std::uint16_t> parse_color_number(std::string_view text) {
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value) & 0xFFFF);
 }
 
-void extract_palettes(common::Session& session) {
+common::Outcome extract_palettes(common::Session& session) {
     common::Console& console = session.console;
     const common::Parameters& parameters = session.parameters;
-    if (parameters.count() != 3) return print_usage(console);
+    if (parameters.count() != 3) return refused_unless_stopped(print_usage(console));
     auto first = parse_color_number(parameters[2]);
     auto count = parse_color_number(parameters[3]);
-    if (!first || !count) return print_usage(console);
+    if (!first || !count) return refused_unless_stopped(print_usage(console));
 
     std::string_view pattern = parameters[1];
     palette::PatternParts parts = palette::split_pattern(pattern);
     if (!palette::is_picture_extension(parts.extension))
-        return say(console, std::string(pattern) + " is not an LBM file.", palette::PaletteStep::refusal_line);
+        return refused_unless_stopped(
+            say(console, std::string(pattern) + " is not an LBM file.", palette::PaletteStep::refusal_line));
 
     common::DirectorySearch search;
-    if (search.find_first(pattern) != 0)
-        return say(console, "Can't find " + std::string(pattern), palette::PaletteStep::not_found_line);
+    if (dos::failed(search.find_first(pattern)))
+        return refused_unless_stopped(
+            say(console, "Can't find " + std::string(pattern), palette::PaletteStep::not_found_line));
     do {
         palette::PictureFiles files = palette::picture_files(parts.directory, search.match());
-        palette::PaletteStatus status = palette::extract_palette(files, {*first, *count}, console);
-        if (!status.ok()) end_run(console, status);
-    } while (search.find_next() == 0);
+        if (auto stop = palette::extract_palette(files, {*first, *count}, console)) return common::Outcome::stopped(*stop);
+    } while (!dos::failed(search.find_next()));
+    return common::Outcome::completed();
 }
 
 }  // namespace

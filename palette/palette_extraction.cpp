@@ -29,68 +29,59 @@ void add_component(std::string& line, std::byte component) {
 // failing step is kept and every later step is left out.
 class PictureWork {
 public:
-    PictureWork(const PictureFiles& files, common::Console& console)
-        : files_(files), console_(console), picture_(io_), palette_file_(io_) {}
+    PictureWork(const PictureFiles& files, common::Console& console) : files_(files), console_(console) {}
 
-    bool failed() const { return !status_.ok(); }
-    PaletteStatus status() const { return status_; }
+    bool failed() const { return stop_.has_value(); }
+    const std::optional<common::Stop>& stop() const { return stop_; }
 
     void open_picture() {
-        picture_.open(files_.picture, common::Access::read_write, common::NameLookup::exact);
-        check(PaletteStep::open_picture);
+        check(picture_.open(files_.picture, common::Access::read_write, common::NameLookup::exact),
+              PaletteStep::open_picture);
     }
 
     // Reads exactly buffer.size() bytes from `position`: 100 when the
     // picture ends before them.
     void read_at(std::uint64_t position, std::span<std::byte> buffer, PaletteStep seek_step, PaletteStep read_step) {
-        if (failed()) return;
-        picture_.seek(position);
-        if (!check(seek_step)) return;
-        std::size_t got = picture_.read(buffer);
-        if (check(read_step) && got != buffer.size()) status_ = {common::failure::disk_read_error, read_step};
+        if (failed() || !check(picture_.seek(position), seek_step)) return;
+        auto got = picture_.read(buffer);
+        if (check(got.failure, read_step) && got.value != buffer.size())
+            check(common::Failure::disk_read_error, read_step);
     }
 
     void say(std::string_view line, PaletteStep step) {
-        if (failed()) return;
-        std::uint16_t failure = console_.write_line_at_once(line);
-        if (failure != 0) status_ = {failure, step};
+        if (!failed()) check(console_.write_line_at_once(line), step);
     }
 
     void write_palette_file(std::string_view text) {
-        if (failed()) return;
-        palette_file_.create(files_.palette, common::NameLookup::exact);
-        if (!check(PaletteStep::create_palette)) return;
+        if (failed() || !check(palette_file_.create(files_.palette, common::NameLookup::exact), PaletteStep::create_palette))
+            return;
         // Line by line, each tested as it is written.
         while (!text.empty()) {
             std::size_t end = text.find('\n') + 1;
-            palette_file_.write_text(text.substr(0, end));
-            palette_file_.flush();
-            if (!check(PaletteStep::write_palette)) return;
+            common::Failure failure = palette_file_.write_text(text.substr(0, end));
+            if (!dos::failed(failure)) failure = palette_file_.flush();
+            if (!check(failure, PaletteStep::write_palette)) return;
             text.remove_prefix(end);
         }
-        palette_file_.close();
-        check(PaletteStep::close_palette);
+        check(palette_file_.close(), PaletteStep::close_palette);
     }
 
     void close_picture(PaletteStep step) {
-        if (failed()) return;
-        picture_.close();
-        check(step);
+        if (!failed()) check(picture_.close(), step);
     }
 
 private:
-    bool check(PaletteStep step) {
-        if (failed()) return false;
-        if (std::uint16_t failure = io_.query(); failure != 0) status_ = {failure, step};
+    // Keeps the first failure with its step; true while none happened.
+    bool check(common::Failure failure, PaletteStep step) {
+        if (!failed() && dos::failed(failure)) stop_ = common::Stop{failure, place_of(step)};
         return !failed();
     }
 
     const PictureFiles& files_;
     common::Console& console_;
-    common::IoStatus io_;
     common::BlockFile picture_;
     common::TextFile palette_file_;
-    PaletteStatus status_;
+    std::optional<common::Stop> stop_;
 };
 
 }  // namespace
@@ -127,17 +118,17 @@ std::string palette_text(ColorRange range, std::span<const std::byte> color_map)
     return text;
 }
 
-PaletteStatus extract_palette(const PictureFiles& files, ColorRange range, common::Console& console) {
+std::optional<common::Stop> extract_palette(const PictureFiles& files, ColorRange range, common::Console& console) {
     PictureWork work(files, console);
     work.open_picture();
     std::array<std::byte, 1> planes{};
     work.read_at(plane_count_offset, planes, PaletteStep::seek_planes, PaletteStep::read_planes);
-    if (work.failed()) return work.status();
+    if (work.failed()) return work.stop();
 
     if (!range_fits(colors_for_planes(std::to_integer<std::uint8_t>(planes[0])), range)) {
         work.say("Cannot extract a palette of that size from " + files.picture.expanded, PaletteStep::size_line);
         work.close_picture(PaletteStep::close_refused);
-        return work.status();
+        return work.stop();
     }
 
     work.say("Extracting palette from " + files.picture.expanded + " to " + files.palette.expanded,
@@ -148,7 +139,7 @@ PaletteStatus extract_palette(const PictureFiles& files, ColorRange range, commo
                  PaletteStep::read_color_map);
     work.write_palette_file(palette_text(range, wanted));
     work.close_picture(PaletteStep::close_picture);
-    return work.status();
+    return work.stop();
 }
 
 }  // namespace palette

@@ -18,10 +18,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "common/console.hpp"
+#include "common/runtime_error.hpp"
 #include "palette/picture_names.hpp"
 
 namespace palette {
@@ -43,11 +45,13 @@ bool range_fits(std::uint16_t colors, ColorRange range);
 // (3 x count bytes, red, green, blue per colour).
 std::string palette_text(ColorRange range, std::span<const std::byte> color_map);
 
+// The unit of the palette extractor in the run-time error report.
+inline constexpr std::uint16_t error_unit = 5;
+
 // The places of the run-time error report for the palette extractor (the
 // group after the unit 0005, e.g. "Runtime error 002 at 0005:0011."):
 // fixed, the same on every run.
 enum class PaletteStep : std::uint16_t {
-    none = 0x0000,
     usage_line = 0x0001,        // a line of the usage text
     refusal_line = 0x0002,      // "... is not an LBM file."
     not_found_line = 0x0003,    // "Can't find ..."
@@ -65,15 +69,12 @@ enum class PaletteStep : std::uint16_t {
     close_picture = 0x001C,
 };
 
-struct PaletteStatus {
-    std::uint16_t failure = 0;
-    PaletteStep step = PaletteStep::none;
-    bool ok() const { return failure == 0; }
-};
+constexpr common::ErrorPlace place_of(PaletteStep step) { return common::place_of(error_unit, step); }
 
 // Handles one picture: its palette file is written and closed, or the
 // size message printed, before it returns. The first failing step ends the
-// work; the palette file is created only after the colours were read.
-PaletteStatus extract_palette(const PictureFiles& files, ColorRange range, common::Console& console);
+// work and is given back as the stop of the run; the palette file is
+// created only after the colours were read.
+[[nodiscard]] std::optional<common::Stop> extract_palette(const PictureFiles& files, ColorRange range, common::Console& console);
 
 }  // namespace palette

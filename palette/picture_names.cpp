@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "host/ascii.hpp"
+
 namespace palette {
 namespace {
-
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Name part and extension of a bare name, split at its last ".".
 std::string_view name_part(std::string_view name) { return name.substr(0, std::min(name.rfind('.'), name.size())); }
@@ -26,19 +26,18 @@ PatternParts split_pattern(std::string_view pattern) {
 }
 
 bool is_picture_extension(std::string_view extension) {
-    std::string upper(extension);
-    std::transform(upper.begin(), upper.end(), upper.begin(), upper_ascii);
-    return upper == ".LBM" || upper == ".BBM";
+    return ascii::equal_ignoring_case(extension, ".LBM") || ascii::equal_ignoring_case(extension, ".BBM");
 }
 
 PictureFiles picture_files(std::string_view directory, const common::SearchMatch& match) {
     std::string_view host_extension = extension_of(match.host_name);
-    bool upper_case = std::any_of(host_extension.begin(), host_extension.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    bool upper_case = std::any_of(host_extension.begin(), host_extension.end(), ascii::is_upper);
     std::string folder(directory);
+    std::string picture = folder + match.host_name;
+    std::string palette = folder + std::string(name_part(match.host_name)) + (upper_case ? ".PAL" : ".pal");
     return {
-        {folder + match.name, folder + match.host_name},
-        {folder + std::string(name_part(match.name)) + ".PAL",
-         folder + std::string(name_part(match.host_name)) + (upper_case ? ".PAL" : ".pal")},
+        {folder + match.name, picture, picture},
+        {folder + std::string(name_part(match.name)) + ".PAL", palette, palette},
     };
 }
 

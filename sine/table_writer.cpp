@@ -7,15 +7,16 @@
 #include <string_view>
 
 #include "common/decimal.hpp"
+#include "common/text_buffer.hpp"
 
 namespace sine {
 namespace {
 
 constexpr int fields_per_line = 8;
 
-// The width of the most negative value of each size: -128, -32768 and
-// -2147483648 fill their fields exactly.
-int field_width(common::ElementSize size) {
+// The field width of each size is that of its most negative value: -128,
+// -32768 and -2147483648 fill their fields exactly.
+int width_of_most_negative(common::ElementSize size) {
     switch (size) {
         case common::ElementSize::byte:
             return 4;
@@ -37,7 +38,7 @@ public:
     Real multiply(Real a, Real b, TableStep step) { return within_range(a * b, step); }
     Real divide(Real a, Real b, TableStep step) {
         if (b == 0) {
-            fail(failure::division_by_zero, step);
+            fail(dos::Failure::division_by_zero, step);
             return 0;
         }
         return within_range(a / b, step);
@@ -45,24 +46,24 @@ public:
     std::int32_t nearest(Real value, TableStep step) {
         if (!ok()) return 0;
         auto nearest = nearest_integer(value);
-        if (!nearest) fail(failure::invalid_real_operation, step);
+        if (!nearest) fail(dos::Failure::invalid_real_operation, step);
         return nearest.value_or(0);
     }
 
-    bool ok() const { return status_.ok(); }
-    TableStatus status() const { return status_; }
+    bool ok() const { return !stop_; }
+    const std::optional<common::Stop>& stop() const { return stop_; }
 
 private:
     Real within_range(Real result, TableStep step) {
         if (!ok()) return 0;
-        if (std::fabs(result) > largest_real) fail(failure::real_overflow, step);
+        if (std::fabs(result) > largest_real) fail(dos::Failure::real_overflow, step);
         return ok() ? result : 0;
     }
-    void fail(std::uint16_t failure, TableStep step) {
-        if (ok()) status_ = {failure, step};
+    void fail(dos::Failure failure, TableStep step) {
+        if (ok()) stop_ = common::Stop{failure, place_of(step)};
     }
 
-    TableStatus status_;
+    std::optional<common::Stop> stop_;
 };
 
 // The text of one entry in its place on its line: the line prefix or a
@@ -71,16 +72,16 @@ private:
 class Layout {
 public:
     explicit Layout(common::IncludeCode code)
-        : format_(common::decode_include_command(code)), width_(field_width(format_.size)) {}
+        : format_(common::decode_include_command(code)), width_(width_of_most_negative(format_.size)) {}
 
     void write_entry(std::int64_t index, std::int32_t value, common::TextSink& sink) const {
         std::array<char, 64> text;
         int place = static_cast<int>((index - 1) % fields_per_line);
-        char* out = put(text.data(), place == 0 ? format_.line_prefix : std::string_view(","));
+        char* out = common::put_text(text.data(), place == 0 ? format_.line_prefix : std::string_view(","));
         out = common::put_decimal_field(out, value, width_);
         if (place == fields_per_line - 1) {
-            out = put(out, format_.line_suffix);
-            out = put(out, "\r\n");
+            out = common::put_text(out, format_.line_suffix);
+            out = common::put_text(out, "\r\n");
         }
         // A refused write (a failure is pending) skips the text only; the
         // computation goes on, so a limit broken later still ends the run.
@@ -88,16 +89,13 @@ public:
     }
 
 private:
-    // std::copy, not memcpy: an empty text may have no data pointer.
-    static char* put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
-
     common::IncludeFormat format_;
     int width_;
 };
 
 }  // namespace
 
-TableStatus write_table(TableKind kind, const TableRequest& request, common::TextSink& sink) {
+std::optional<common::Stop> write_table(TableKind kind, const TableRequest& request, common::TextSink& sink) {
     const Layout layout(request.code);
     Arithmetic real;
     Real amplitude =
@@ -106,7 +104,7 @@ TableStatus write_table(TableKind kind, const TableRequest& request, common::Tex
     // The step comes before the count is looked at: a count of 0 divides by zero.
     Real step = real.divide(real.subtract(request.end_angle, request.start_angle, TableStep::angle_step),
                             static_cast<Real>(request.entry_count), TableStep::angle_step);
-    if (!real.ok()) return real.status();
+    if (!real.ok()) return real.stop();
 
     Real angle = request.start_angle;
     std::int32_t previous = 0;
@@ -116,7 +114,7 @@ TableStatus write_table(TableKind kind, const TableRequest& request, common::Tex
         std::int32_t r =
             real.nearest(real.multiply(static_cast<Real>(q), request.minimum_difference, TableStep::table_value),
                          TableStep::table_value);
-        if (!real.ok()) return real.status();
+        if (!real.ok()) return real.stop();
 
         std::int32_t output = r;
         if (kind == TableKind::differences) {
@@ -128,9 +126,9 @@ TableStatus write_table(TableKind kind, const TableRequest& request, common::Tex
 
         // One addition per entry; the angle is never recomputed from the index.
         angle = real.add(angle, step, TableStep::next_angle);
-        if (!real.ok()) return real.status();
+        if (!real.ok()) return real.stop();
     }
-    return real.status();
+    return real.stop();
 }
 
 }  // namespace sine

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "common/files.hpp"
 #include "common/include_command.hpp"
+#include "common/runtime_error.hpp"
 #include "sine/real_number.hpp"
 
 namespace sine {
@@ -26,18 +28,16 @@ struct TableRequest {
     Real end_angle;    // degrees; the first angle left out
 };
 
-// Run-time failure numbers of the real arithmetic.
-namespace failure {
-inline constexpr std::uint16_t division_by_zero = 200;
-inline constexpr std::uint16_t real_overflow = 205;
-inline constexpr std::uint16_t invalid_real_operation = 207;  // a nearest integer beyond 32 bits
-}  // namespace failure
+// The unit of the sine tables in the run-time error report.
+inline constexpr std::uint16_t error_unit = 3;
 
 // The places of the run-time error report for the sine tables (the group
 // after the unit, e.g. "Runtime error 200 at 0003:0004."). They follow the
-// steps of the table computation; fixed, the same on every run.
+// steps of the table computation; fixed, the same on every run. The real
+// arithmetic fails with Failure::division_by_zero (200),
+// Failure::real_overflow (205) or Failure::invalid_real_operation (207: a
+// nearest integer beyond 32 bits).
 enum class TableStep : std::uint16_t {
-    none = 0x0000,
     amplitude = 0x0002,    // (maximum - minimum) / 2
     centre = 0x0003,       // (maximum + minimum) / 2
     angle_step = 0x0004,   // (end angle - start angle) / entry count
@@ -47,17 +47,13 @@ enum class TableStep : std::uint16_t {
     next_angle = 0x0066,   // angle + step
 };
 
-// A limit of the computation that the parameters broke, or none. The text
-// for the entries before it has been handed to the sink.
-struct TableStatus {
-    std::uint16_t failure = 0;
-    TableStep step = TableStep::none;
-    bool ok() const { return failure == 0; }
-};
+constexpr common::ErrorPlace place_of(TableStep step) { return common::place_of(error_unit, step); }
 
 // Writes the table to `sink`. A negative count writes nothing. After the
 // eighth field of a line come the line suffix and CR LF; the last line of
 // a table whose count is no multiple of 8 ends right after its last field.
-TableStatus write_table(TableKind kind, const TableRequest& request, common::TextSink& sink);
+// Gives the limit of the computation that the parameters broke, if any;
+// the text for the entries before it has been handed to the sink.
+[[nodiscard]] std::optional<common::Stop> write_table(TableKind kind, const TableRequest& request, common::TextSink& sink);
 
 }  // namespace sine

@@ -11,7 +11,7 @@
 #include <array>
 #include <string_view>
 
-#include "sine/sine_main.hpp"
+#include "sine/main_flow.hpp"
 
 namespace {
 
@@ -41,5 +41,5 @@ constexpr sine::SineProgram wavetab{usage_head, sine::TableKind::values};
 }  // namespace
 
 int main(int argc, char** argv) {
-    return common::run_program(argc, argv, [](common::Session& session) { sine::generate_table(session, wavetab); });
+    return common::run_program(argc, argv, [](common::Session& session) { return sine::generate_table(session, wavetab); });
 }

@@ -224,20 +224,20 @@ void write_tune(const TuneImage& tune, common::ByteSink& destination) {
 
 }  // namespace
 
-ConversionStatus convert_song(common::ByteSource& source, common::ByteSink& destination) {
+Conversion convert_song(common::ByteSource& source, common::ByteSink& destination) {
     std::unique_ptr<std::byte[]> source_image(new (std::nothrow) std::byte[source_image_size]);
-    if (!source_image) return {failure::out_of_memory, ConversionStep::source_image, false};
+    if (!source_image) return {common::Stop{dos::Failure::out_of_memory, place_of(ConversionStep::source_image)}};
     const std::size_t got = source.read({source_image.get(), source_image_size});
     const std::span<const std::byte> song(source_image.get(), got);
 
     const TunePlan plan = plan_tune(song);
     const std::size_t output_size = plan.output_image_size();
     std::unique_ptr<std::byte[]> output_image(new (std::nothrow) std::byte[output_size]);
-    if (!output_image) return {failure::out_of_memory, ConversionStep::output_image, false};
+    if (!output_image) return {common::Stop{dos::Failure::out_of_memory, place_of(ConversionStep::output_image)}};
 
     const TuneImage tune = build_tune(song, plan, {output_image.get(), output_size});
     write_tune(tune, destination);
-    return {0, ConversionStep::none, tune.channels_left_out};
+    return {std::nullopt, tune.channels_left_out};
 }
 
 }  // namespace tune

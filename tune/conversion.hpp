@@ -59,9 +59,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "common/files.hpp"
+#include "common/runtime_error.hpp"
 
 namespace tune {
 
@@ -104,28 +106,27 @@ struct TuneImage {
 // writes only `output_image`.
 TuneImage build_tune(std::span<const std::byte> song, const TunePlan& plan, std::span<std::byte> output_image);
 
-// Run-time failure number of the conversion.
-namespace failure {
-inline constexpr std::uint16_t out_of_memory = 203;
-}
+// The unit of the tune converter in the run-time error report.
+inline constexpr std::uint16_t error_unit = 4;
 
 // The steps listed above, as the places of the run-time error report.
 enum class ConversionStep : std::uint16_t {
-    none = 0x0000,
     source_image = 0x0001,
     output_image = 0x0004,
 };
 
-struct ConversionStatus {
-    std::uint16_t failure = 0;
-    ConversionStep step = ConversionStep::none;
+constexpr common::ErrorPlace place_of(ConversionStep step) { return common::place_of(error_unit, step); }
+
+// What the conversion gives back: the stop when the memory could not be
+// had (Failure::out_of_memory), and whether channels were left out.
+struct Conversion {
+    std::optional<common::Stop> stop;
     bool channels_left_out = false;
-    bool ok() const { return failure == 0; }
 };
 
 // The conversion: reads `source` from its position with one read, writes
 // the tune file to `destination` (the header block in one write, then one
 // write per row). Neither file is opened or closed here.
-ConversionStatus convert_song(common::ByteSource& source, common::ByteSink& destination);
+[[nodiscard]] Conversion convert_song(common::ByteSource& source, common::ByteSink& destination);
 
 }  // namespace tune

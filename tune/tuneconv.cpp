@@ -28,7 +28,6 @@
 #include "common/dialogue.hpp"
 #include "common/files.hpp"
 #include "common/program.hpp"
-#include "common/runtime_error.hpp"
 #include "tune/conversion.hpp"
 
 namespace {
@@ -42,45 +41,46 @@ constexpr std::array<std::string_view, 6> usage_text = {
     "",
 };
 
-void convert(common::Session& session) {
+common::Outcome convert(common::Session& session) {
     common::Console& console = session.console;
+    common::PendingFailure& pending = session.pending;
     const common::Parameters& parameters = session.parameters;
     if (parameters.count() != 2) {
         common::write_lines(console, usage_text);
-        return;
+        return common::Outcome::refused();
     }
     common::FileName source_name = common::expand_file_name(parameters[1], session.drives);
     common::FileName destination_name = common::expand_file_name(parameters[2], session.drives);
 
     if (common::same_file(source_name, destination_name)) {
         console.write_line("ERROR: Source and destination files must be different.");
-        return;
+        return common::Outcome::refused();
     }
 
-    common::BlockFile source(session.io);
-    source.open(source_name, common::Access::read_write);
-    if (session.io.query() != 0) {
+    common::BlockFile source;
+    if (common::Failure failure = source.open(source_name, common::Access::read_write); dos::failed(failure)) {
         console.write_line("ERROR: Could not open source file.");
-        return;
+        return common::Outcome::failed(failure);
     }
-    if (source.size() > tune::source_image_size) console.write_line("WARNING: Source file is too big.");
+    auto source_size = source.size();
+    pending.record(source_size.failure, source_name.typed);
+    if (source_size.value > tune::source_image_size) console.write_line("WARNING: Source file is too big.");
 
-    common::BlockFile destination(session.io);
-    if (common::confirm_overwrite(console, session.io, destination, destination_name) == common::Overwrite::refuse) {
+    common::BlockFile destination;
+    if (common::confirm_overwrite(console, destination, destination_name) == common::Overwrite::refuse) {
         console.write_line("Operation cancelled.");
-        destination.close();
-        source.close();
-        return;
+        return common::Outcome::refused();
     }
 
-    destination.create(destination_name);
-    tune::ConversionStatus status = tune::convert_song(source, destination);
-    if (!status.ok())
-        common::end_with_runtime_error(console, status.failure,
-                                       {common::ErrorUnit::tune_converter, static_cast<std::uint16_t>(status.step)});
-    if (status.channels_left_out) console.write_line("WARNING: Channels above 9 are left out.");
-    if (destination.is_open()) destination.close();
-    source.close();
+    pending.record(destination.create(destination_name), destination_name.typed);
+    common::FileSource reader(source, pending);
+    common::FileSink writer(destination, pending);
+    tune::Conversion conversion = tune::convert_song(reader, writer);
+    if (conversion.stop) return common::Outcome::stopped(*conversion.stop);
+    if (conversion.channels_left_out) console.write_line("WARNING: Channels above 9 are left out.");
+    if (destination.is_open()) pending.record(destination.close(), destination_name.typed);
+    pending.record(source.close(), source_name.typed);
+    return common::Outcome::completed();
 }
 
 }  // namespace

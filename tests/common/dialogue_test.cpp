@@ -2,6 +2,7 @@
 // input and output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 namespace {
 
 using common::Console;
-using common::IoStatus;
+using common::PendingFailure;
 using common::Overwrite;
 
 class MemoryDevice final : public common::ConsoleDevice {
@@ -19,23 +20,26 @@ public:
     explicit MemoryDevice(std::string input, bool device = false) : input_(std::move(input)), device_(device) {}
 
     bool is_device() const override { return device_; }
-    std::uint16_t write(std::string_view bytes) override {
+    dos::Failure write(std::string_view bytes) override {
         ++writes;
-        if (write_failure != 0) return write_failure;
+        if (dos::failed(write_failure)) return write_failure;
         output.append(bytes);
-        return 0;
+        return dos::Failure::none;
     }
-    std::optional<char> read_byte() override {
+    std::optional<std::string> read_line() override {
         if (read_at_ == 0 || shown_at_reads.empty() || shown_at_reads.back() != output) shown_at_reads.push_back(output);
         if (read_at_ == input_.size()) return std::nullopt;
-        return input_[read_at_++];
+        std::size_t end = std::min(input_.find('\n', read_at_), input_.size());
+        std::string line = input_.substr(read_at_, end - read_at_);
+        read_at_ = std::min(end + 1, input_.size());
+        return line;
     }
     std::string unread() const { return input_.substr(read_at_); }
 
     std::string output;
     std::vector<std::string> shown_at_reads;  // what had reached the device when input was read
     int writes = 0;
-    std::uint16_t write_failure = 0;
+    dos::Failure write_failure = dos::Failure::none;
 
 private:
     std::string input_;
@@ -68,7 +72,7 @@ TEST(OverwriteConfirmation, Answers) {
     };
     for (const Row& row : rows) {
         MemoryDevice device(row.input);
-        IoStatus io;
+        PendingFailure io;
         Overwrite result;
         {
             Console console(device, io);
@@ -84,9 +88,9 @@ TEST(OverwriteConfirmation, Answers) {
 
 TEST(OverwriteConfirmation, TheQuestionShowsBeforeTheAnswerIsRead) {
     MemoryDevice device("\ny\n");  // redirected output: gathered until a read
-    IoStatus io;
+    PendingFailure io;
     Console console(device, io);
-    common::confirm_overwrite(console);
+    EXPECT_EQ(common::confirm_overwrite(console), Overwrite::proceed);
     ASSERT_EQ(device.shown_at_reads.size(), 2u);
     EXPECT_EQ(device.shown_at_reads[0], warning + question);
     EXPECT_EQ(device.shown_at_reads[1], warning + question + question);
@@ -95,7 +99,7 @@ TEST(OverwriteConfirmation, TheQuestionShowsBeforeTheAnswerIsRead) {
 TEST(Console, ATerminalGetsEveryWriteAtOnceRedirectedOutputAtTheEnd) {
     MemoryDevice terminal("", true);
     MemoryDevice file("", false);
-    IoStatus io;
+    PendingFailure io;
     {
         Console to_terminal(terminal, io);
         Console to_file(file, io);
@@ -110,27 +114,26 @@ TEST(Console, ATerminalGetsEveryWriteAtOnceRedirectedOutputAtTheEnd) {
     EXPECT_EQ(file.writes, 1);
 }
 
-TEST(Console, APendingFileFailureSkipsMessagesUntilQueried) {
+TEST(Console, APendingFileFailureSkipsMessages) {
     MemoryDevice device("");
-    IoStatus io;
+    PendingFailure io;
     Console console(device, io);
-    io.record(5);
-    console.write_line("skipped");
-    EXPECT_EQ(io.query(), 5);
-    EXPECT_EQ(io.query(), 0);
     console.write_line("shown");
+    io.record(dos::Failure::access_denied, "out.inc");
+    console.write_line("skipped");
     console.flush();
     EXPECT_EQ(device.output, "shown\r\n");
+    EXPECT_EQ(io.file_failure(), dos::Failure::access_denied);
 }
 
 TEST(Console, AFailingWriteSilencesTheConsoleButNotTheFiles) {
     MemoryDevice device("y\n", true);
-    device.write_failure = 101;
-    IoStatus io;
+    device.write_failure = dos::Failure::disk_full;
+    PendingFailure io;
     Console console(device, io);
     console.write_line("lost");
-    EXPECT_FALSE(io.files_blocked());
-    EXPECT_EQ(io.query(), 0);
+    EXPECT_FALSE(io.blocks_files());
+    EXPECT_EQ(io.file_failure(), dos::Failure::none);
     console.write_line("also skipped");
     EXPECT_EQ(device.writes, 1);
     // The answer is still read, so the user's Y still counts.

@@ -75,11 +75,11 @@ class MemoryDevice final : public common::ConsoleDevice {
 public:
     explicit MemoryDevice(bool device) : device_(device) {}
     bool is_device() const override { return device_; }
-    std::uint16_t write(std::string_view bytes) override {
+    dos::Failure write(std::string_view bytes) override {
         output.append(bytes);
-        return 0;
+        return dos::Failure::none;
     }
-    std::optional<char> read_byte() override { return std::nullopt; }
+    std::optional<std::string> read_line() override { return std::nullopt; }
     std::string output;
 
 private:
@@ -111,10 +111,13 @@ unsigned colours_of_planes(unsigned planes) {
     }
 }
 
-void require_status(palette::PaletteStatus status, std::uint16_t failure, PaletteStep step, std::string_view property) {
-    if (status.failure != failure || status.step != step)
-        fuzz::fail(property, "failure " + std::to_string(status.failure) + " at step " +
-                                 std::to_string(static_cast<unsigned>(status.step)));
+// The stop as its report shows it; failure 0 and step 0 for none.
+void require_status(const std::optional<common::Stop>& stop, std::uint16_t failure, PaletteStep step,
+                    std::string_view property) {
+    std::uint16_t got_failure = stop ? dos::number_of(stop->failure) : 0;
+    std::uint16_t got_step = stop ? stop->place.step : 0;
+    if (got_failure != failure || got_step != static_cast<std::uint16_t>(step) || (stop && stop->place.unit != 5))
+        fuzz::fail(property, "failure " + std::to_string(got_failure) + " at step " + std::to_string(got_step));
 }
 
 void require_output(const std::string& output, const std::string& expected, std::string_view property) {
@@ -202,9 +205,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     palette::PictureFiles files = palette::picture_files(directory, match);
 
     MemoryDevice device(flags & 8);
-    palette::PaletteStatus status;
+    std::optional<common::Stop> status;
     {
-        common::IoStatus io;
+        common::PendingFailure io;
         common::Console console(device, io);
         status = palette::extract_palette(files, {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(count)},
                                           console);
@@ -220,14 +223,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require_output(device.output, "", "a picture shorter than 29 bytes prints nothing");
     } else if (unsigned colours = colours_of_planes(static_cast<unsigned char>(picture[28]));
                colours == 0 || first + count > colours) {
-        require_status(status, 0, PaletteStep::none, "a range that does not fit is no failure");
+        require_status(status, 0, PaletteStep{}, "a range that does not fit is no failure");
         require_output(device.output, "Cannot extract a palette of that size from " + directory + "FUZZ.LBM\r\n",
                        "a range that does not fit prints the size message alone");
     } else if (count > 0 && picture.size() < 48 + 3 * (first + count)) {
         require_status(status, 100, PaletteStep::read_color_map, "a picture that ends inside the range fails with 100");
         require_output(device.output, extracting, "a picture that ends inside the range prints the extracting line");
     } else {
-        require_status(status, 0, PaletteStep::none, "a picture that holds the range succeeds");
+        require_status(status, 0, PaletteStep{}, "a picture that holds the range succeeds");
         require_output(device.output, extracting, "a picture that holds the range prints the extracting line");
         check_palette_file(read_file(palette_path), first, count, picture);
         written = true;

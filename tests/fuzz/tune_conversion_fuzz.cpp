@@ -131,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VectorSink destination;
     destination.bytes.reserve(file.size());
     destination.writes.reserve(pieces.size());
-    const tune::ConversionStatus status = tune::convert_song(source, destination);
-    require(status.ok(), "the conversion failed");
+    const tune::Conversion status = tune::convert_song(source, destination);
+    require(!status.stop, "the conversion failed");
     require(status.channels_left_out == tune.channels_left_out, "channels left out");
     require(destination.bytes == file, "the written file differs from the image");
     require(destination.writes == pieces, "the header block in one write, then one write per row");

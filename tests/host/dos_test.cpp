@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 #include <unistd.h>
 
 #include "host/dos.hpp"
@@ -34,7 +35,7 @@ TEST(Drives, OneDriveCOverTheHostRoot) {
     EXPECT_EQ(dos::current_directory('C'), expected);
     EXPECT_EQ(dos::current_directory('c'), expected);
     EXPECT_EQ(dos::current_directory('D'), std::nullopt);
-    EXPECT_EQ(dos::open_file("D:\\X.BIN", dos::Access::read_only).failure, dos::failure::path_not_found);
+    EXPECT_EQ(dos::open_file("D:\\X.BIN", dos::Access::read_only).failure, dos::Failure::path_not_found);
 }
 
 TEST(Names, FoundWhateverTheirLetterCaseAndNewOnesSpeltAsGiven) {
@@ -44,19 +45,19 @@ TEST(Names, FoundWhateverTheirLetterCaseAndNewOnesSpeltAsGiven) {
     auto opened = dos::open_file(dos_path(dir / "SUB" / "LOGO.BIN"), dos::Access::read_only);
     ASSERT_TRUE(opened.ok());
     EXPECT_EQ(read_all(opened.value), "logo");
-    dos::close_file(opened.value);
+    std::ignore = dos::close_file(opened.value);
 
     // An existing file in another case is the one created over.
     write_file(dir / "logo.inc", "old");
     auto replaced = dos::create_file(dos_path(dir / "LOGO.INC"));
     ASSERT_TRUE(replaced.ok());
-    dos::close_file(replaced.value);
+    std::ignore = dos::close_file(replaced.value);
     EXPECT_EQ(read_file(dir / "logo.inc"), "");
     EXPECT_FALSE(fs::exists(dir / "LOGO.INC"));
 
     auto created = dos::create_file(dos_path(dir / "sub" / "New.Inc"));
     ASSERT_TRUE(created.ok());
-    dos::close_file(created.value);
+    std::ignore = dos::close_file(created.value);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir / "Sub")) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
@@ -77,7 +78,7 @@ TEST(Names, AnExactSpellingWinsThenTheFirstInByteOrder) {
         auto opened = dos::open_file(dos_path(dir / row.typed), dos::Access::read_only);
         ASSERT_TRUE(opened.ok()) << row.typed;
         EXPECT_EQ(read_all(opened.value), row.contents) << row.typed;
-        dos::close_file(opened.value);
+        std::ignore = dos::close_file(opened.value);
     }
 }
 
@@ -88,11 +89,11 @@ TEST(Names, AnExactLookupTakesTheLastNameAsSpelt) {
     // The directory is still found whatever its case; the name is not.
     auto created = dos::create_file(dos_path(dir / "PICS" / "a.pal"), dos::NameLookup::exact);
     ASSERT_TRUE(created.ok());
-    dos::close_file(created.value);
+    std::ignore = dos::close_file(created.value);
     EXPECT_EQ(read_file(dir / "Pics" / "A.PAL"), "upper");
     EXPECT_EQ(read_file(dir / "Pics" / "a.pal"), "");
     EXPECT_EQ(dos::open_file(dos_path(dir / "pics" / "A.pal"), dos::Access::read_only, dos::NameLookup::exact).failure,
-              dos::failure::file_not_found);
+              dos::Failure::file_not_found);
 }
 
 TEST(Files, SeekSetsTheNextReadPosition) {
@@ -100,11 +101,11 @@ TEST(Files, SeekSetsTheNextReadPosition) {
     write_file(dir / "data", "0123456789");
     auto opened = dos::open_file(dos_path(dir / "data"), dos::Access::read_write);
     ASSERT_TRUE(opened.ok());
-    EXPECT_EQ(dos::seek_file(opened.value, 7), dos::failure::none);
+    EXPECT_EQ(dos::seek_file(opened.value, 7), dos::Failure::none);
     EXPECT_EQ(read_all(opened.value), "789");
-    EXPECT_EQ(dos::seek_file(opened.value, 20), dos::failure::none);  // beyond the end: reads nothing
+    EXPECT_EQ(dos::seek_file(opened.value, 20), dos::Failure::none);  // beyond the end: reads nothing
     EXPECT_EQ(read_all(opened.value), "");
-    dos::close_file(opened.value);
+    std::ignore = dos::close_file(opened.value);
 }
 
 TEST(Wildcards, TheDosRuleOnNamesOfAnyLength) {
@@ -169,11 +170,11 @@ TEST(Search, MatchesInByteOrderOfTheHostNamesWithEveryKindOfEntry) {
 TEST(Search, NoMatchAndNoDirectoryAreFailures) {
     tool_test::ScratchDir dir;
     dos::SearchState state;
-    EXPECT_EQ(dos::find_first(dos_path(dir / "*.lbm"), dos::attribute::all, state).failure, dos::failure::no_more_files);
+    EXPECT_EQ(dos::find_first(dos_path(dir / "*.lbm"), dos::attribute::all, state).failure, dos::Failure::no_more_files);
     EXPECT_EQ(dos::find_first(dos_path(dir / "none" / "*.lbm"), dos::attribute::all, state).failure,
-              dos::failure::path_not_found);
-    EXPECT_EQ(dos::find_first("D:\\*.LBM", dos::attribute::all, state).failure, dos::failure::path_not_found);
-    EXPECT_EQ(dos::find_next(state).failure, dos::failure::no_more_files);
+              dos::Failure::path_not_found);
+    EXPECT_EQ(dos::find_first("D:\\*.LBM", dos::attribute::all, state).failure, dos::Failure::path_not_found);
+    EXPECT_EQ(dos::find_next(state).failure, dos::Failure::no_more_files);
 }
 
 TEST(Failures, HostConditionsGiveDosNumbers) {
@@ -189,13 +190,13 @@ TEST(Failures, HostConditionsGiveDosNumbers) {
     };
     auto open_failure = [&](const char* name, dos::Access access) {
         auto opened = dos::open_file(dos_path(dir / name), access);
-        if (opened.ok()) dos::close_file(opened.value);
-        return opened.failure;
+        if (opened.ok()) std::ignore = dos::close_file(opened.value);
+        return dos::number_of(opened.failure);
     };
     auto create_failure = [&](const char* name) {
         auto created = dos::create_file(dos_path(dir / name));
-        if (created.ok()) dos::close_file(created.value);
-        return created.failure;
+        if (created.ok()) std::ignore = dos::close_file(created.value);
+        return dos::number_of(created.failure);
     };
     const Row rows[] = {
         {"no such file", open_failure("missing.bin", dos::Access::read_only), 2},
@@ -219,9 +220,9 @@ TEST(Failures, AFullDeviceIsAShortWrite) {
     ASSERT_TRUE(full.ok());
     const std::byte bytes[4] = {};
     auto written = dos::write_file(full.value, bytes);
-    EXPECT_EQ(written.failure, dos::failure::disk_full);
+    EXPECT_EQ(written.failure, dos::Failure::disk_full);
     EXPECT_EQ(written.value, 0u);
-    dos::close_file(full.value);
+    std::ignore = dos::close_file(full.value);
 }
 
 TEST(SameFile, LinksLeadToOneFile) {

@@ -24,8 +24,20 @@ public:
     bool refuse = false;  // as while a file failure is pending
 };
 
+// The broken limit as the run-time error report shows it: 0 for none.
+struct Status {
+    std::uint16_t failure = 0;
+    TableStep step{};
+};
+
+Status status_of(const std::optional<common::Stop>& stop) {
+    if (!stop) return {};
+    EXPECT_EQ(stop->place.unit, 3);
+    return {dos::number_of(stop->failure), static_cast<TableStep>(stop->place.step)};
+}
+
 struct Table {
-    sine::TableStatus status;
+    Status status;
     std::string text;
 };
 
@@ -33,7 +45,7 @@ Table write(TableKind kind, std::string_view command, std::int32_t count, double
             double difference, double start, double end) {
     MemorySink sink;
     sine::TableRequest request{common::match_include_command(command), count, minimum, maximum, difference, start, end};
-    sine::TableStatus status = sine::write_table(kind, request, sink);
+    Status status = status_of(sine::write_table(kind, request, sink));
     return {status, sink.text};
 }
 
@@ -169,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"no_entries_even_with_equal_angles", wavetab("-ab", 0, 0, 255, 1, 0, 0), 200, TableStep::angle_step,
                   ""},
         LimitCase{"minimum_difference_zero", wavetab("-ab", 3, 0, 255, 0, 0, 360), 200, TableStep::steps, ""},
-        LimitCase{"minimum_difference_zero_without_entries", wavetab("-ab", -1, 0, 255, 0, 0, 360), 0, TableStep::none,
+        LimitCase{"minimum_difference_zero_without_entries", wavetab("-ab", -1, 0, 255, 0, 0, 360), 0, TableStep{},
                   ""},
         LimitCase{"steps_beyond_32_bits_at_the_second_entry", wavetab("-ad", 8, -4e9, 4e9, 1, 0, 360), 207,
                   TableStep::steps, "\tdd\t          0"},
@@ -197,7 +209,7 @@ TEST(TableWriter, GoesOnComputingWhileTheSinkRefuses) {
     MemorySink sink;
     sink.refuse = true;
     sine::TableRequest request{common::match_include_command("-ad"), 8, -4e9, 4e9, 1, 0, 360};
-    sine::TableStatus status = sine::write_table(TableKind::values, request, sink);
+    Status status = status_of(sine::write_table(TableKind::values, request, sink));
     EXPECT_EQ(status.failure, 207);
     EXPECT_EQ(status.step, TableStep::steps);
     EXPECT_EQ(sink.text, "");

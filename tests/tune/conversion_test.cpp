@@ -48,7 +48,7 @@ public:
 
 struct Converted {
     std::string tune;
-    tune::ConversionStatus status;
+    tune::Conversion status;
     std::vector<std::size_t> reads;
     std::vector<std::size_t> writes;
 };
@@ -56,7 +56,7 @@ struct Converted {
 Converted convert(const std::string& song) {
     MemorySource source(song);
     MemorySink destination;
-    tune::ConversionStatus status = tune::convert_song(source, destination);
+    tune::Conversion status = tune::convert_song(source, destination);
     return {destination.text, status, source.reads, destination.writes};
 }
 
@@ -104,7 +104,7 @@ TEST(Conversion, WorkedSongByteForByte) {
         .at(1312 + 15 + 5, cell(-1, -1, 0x20, -1, -1))        // pattern 1, row 1, channel 1
         .at(2272 + 5 * 15, cell(0x52, 1, 0x30, 0x13, 0x04));  // pattern 2, row 5, channel 0
     EXPECT_TRUE(same_bytes(got.tune, expected.bytes()));
-    EXPECT_TRUE(got.status.ok());
+    EXPECT_FALSE(got.status.stop.has_value());
     EXPECT_FALSE(got.status.channels_left_out);
 
     // One read of a whole source image; the header block in one write,

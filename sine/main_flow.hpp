@@ -19,8 +19,8 @@ struct SineProgram {
     TableKind kind;
 };
 
-// One run. A broken limit of the table ends it with the run-time error
-// report, after the text written before it has gone into the file.
-void generate_table(common::Session& session, const SineProgram& program);
+// One run. A broken limit of the table stops it (the run-time error
+// report), after the text written before it has gone into the file.
+common::Outcome generate_table(common::Session& session, const SineProgram& program);
 
 }  // namespace sine

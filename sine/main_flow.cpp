@@ -1,5 +1,5 @@
 // The run of WAVETAB and WAVESTEP.
-#include "sine/sine_main.hpp"
+#include "sine/main_flow.hpp"
 
 #include <optional>
 #include <string>
@@ -7,20 +7,20 @@
 #include "common/dialogue.hpp"
 #include "common/files.hpp"
 #include "common/include_command.hpp"
-#include "common/runtime_error.hpp"
 
 namespace sine {
 namespace {
 
 constexpr int parameter_count = 8;
 
-void print_usage(common::Console& console, const SineProgram& program) {
+common::Outcome print_usage(common::Console& console, const SineProgram& program) {
     common::write_lines(console, program.usage_head);
     for (std::string_view command : common::include_usage_lines) {
         std::string line(" ");
         line += command;
         console.write_line(line);
     }
+    return common::Outcome::refused();
 }
 
 // Every parameter is parsed, whatever failed before it, so that any mix of
@@ -46,13 +46,11 @@ private:
 
 }  // namespace
 
-void generate_table(common::Session& session, const SineProgram& program) {
+common::Outcome generate_table(common::Session& session, const SineProgram& program) {
     common::Console& console = session.console;
+    common::PendingFailure& pending = session.pending;
     const common::Parameters& parameters = session.parameters;
-    if (parameters.count() != parameter_count) {
-        print_usage(console, program);
-        return;
-    }
+    if (parameters.count() != parameter_count) return print_usage(console, program);
     common::FileName output_name = common::expand_file_name(parameters[2], session.drives);
     TableRequest request{};
     request.code = common::match_include_command(parameters[1]);
@@ -63,25 +61,20 @@ void generate_table(common::Session& session, const SineProgram& program) {
     request.minimum_difference = parse.real(6);
     request.start_angle = parse.real(7);
     request.end_angle = parse.real(8);
-    if (request.code == common::no_include_command || parse.failed()) {
-        print_usage(console, program);
-        return;
-    }
+    if (request.code == common::no_include_command || parse.failed()) return print_usage(console, program);
 
-    common::TextFile output(session.io);
-    if (common::confirm_overwrite(console, session.io, output, output_name) == common::Overwrite::refuse) {
+    common::TextFile output;
+    if (common::confirm_overwrite(console, output, output_name) == common::Overwrite::refuse) {
         console.write_line("ERROR: Operation cancelled.");
-        output.close();
-        return;
+        return common::Outcome::refused();
     }
 
-    output.create(output_name);
-    TableStatus status = write_table(program.kind, request, output);
+    pending.record(output.create(output_name), output_name.typed);
+    common::TextFileSink sink(output, pending);
+    std::optional<common::Stop> stop = write_table(program.kind, request, sink);
     // Closing writes out the text of the entries before a broken limit.
-    output.close();
-    if (!status.ok())
-        common::end_with_runtime_error(console, status.failure,
-                                       {common::ErrorUnit::sine_tables, static_cast<std::uint16_t>(status.step)});
+    pending.record(output.close(), output_name.typed);
+    return common::Outcome::from(stop);
 }
 
 }  // namespace sine

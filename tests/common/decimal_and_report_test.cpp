@@ -34,10 +34,10 @@ TEST(DecimalField, RightAlignedNeverCut) {
 }
 
 TEST(RuntimeErrorReport, ThreeDecimalDigitsAndTwoHexGroups) {
-    using common::ErrorUnit;
-    EXPECT_EQ(common::runtime_error_line(200, {ErrorUnit::sine_tables, 4}), "Runtime error 200 at 0003:0004.");
-    EXPECT_EQ(common::runtime_error_line(5, {ErrorUnit::palette_extractor, 0xA1}), "Runtime error 005 at 0005:00A1.");
-    EXPECT_EQ(common::runtime_error_line(162, {ErrorUnit::shared, 0xBEEF}), "Runtime error 162 at 0001:BEEF.");
+    using dos::Failure;
+    EXPECT_EQ(common::runtime_error_line(Failure::division_by_zero, {3, 4}), "Runtime error 200 at 0003:0004.");
+    EXPECT_EQ(common::runtime_error_line(Failure::access_denied, {5, 0xA1}), "Runtime error 005 at 0005:00A1.");
+    EXPECT_EQ(common::runtime_error_line(Failure::general_failure, {1, 0xBEEF}), "Runtime error 162 at 0001:BEEF.");
 }
 
 }  // namespace
