@@ -1,4 +1,5 @@
-// Scratch directories, file helpers and run_tool for the end-to-end tests.
+// run_tool and the other process and disk helpers of the end-to-end tests
+// (POSIX: fork, pipes, mount).
 #include "tests/support/tool_test.hpp"
 
 #include <array>
@@ -7,11 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
-#include <random>
 #include <signal.h>
-#include <sstream>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,44 +17,6 @@
 namespace tool_test {
 
 namespace fs = std::filesystem;
-
-ScratchDir::ScratchDir() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tooltest.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
-    path_ = std::filesystem::canonical(pattern);
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    // Read-only entries left by a test must not stop the clean-up.
-    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow,
-                                     ignored);
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string random_bytes(std::size_t count, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(count, '\0');
-    for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
-    return bytes;
-}
 
 namespace {
 
@@ -179,22 +139,6 @@ ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase&
     return result;
 }
 
-std::string escaped(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) {
-        if (c == '\r') text += "\\r";
-        else if (c == '\n') text += "\\n\n";
-        else if (c == '\t') text += "\\t";
-        else if (c == '\\') text += "\\\\";
-        else if (c < 0x20 || c >= 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            text += hex;
-        } else text += static_cast<char>(c);
-    }
-    return text;
-}
-
 ::testing::AssertionResult matches(const ToolCase& row, const ToolResult& result) {
     if (result.output == row.output && result.status == row.status) return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();
@@ -242,31 +186,6 @@ void require_mounted(const SmallDisk& disk) {
     if (disk.error() == EPERM)
         GTEST_SKIP() << "this machine refuses to mount a small tmpfs (mounting needs root): " << std::strerror(disk.error());
     ADD_FAILURE() << "mount -t tmpfs failed: " << std::strerror(disk.error());
-}
-
-Files snapshot(const fs::path& dir) {
-    Files files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        // Lexically: a link must keep its own name, not take its target's.
-        std::string name = entry.path().lexically_relative(dir).string();
-        if (entry.is_symlink()) files[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
-        else if (entry.is_directory()) files[name] = "<directory>";
-        else files[name] = read_file(entry.path());
-    }
-    return files;
-}
-
-std::string describe(const Files& files) {
-    std::string text;
-    for (const auto& [name, bytes] : files) text += name + ": " + escaped(bytes) + "\n";
-    return text;
-}
-
-ToolCase in_dir(ToolCase row, const fs::path& dir) {
-    for (std::string& arg : row.args)
-        for (auto at = arg.find("{dir}"); at != std::string::npos; at = arg.find("{dir}"))
-            arg.replace(at, 5, dir.string());
-    return row;
 }
 
 void run_scenes(const std::string& program, const std::vector<SceneRow>& rows) {

@@ -1,0 +1,25 @@
+# Cross build of the suite for Windows x64 with Debian's mingw-w64 (posix
+# threads): cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake.
+# Each program is linked statically, so that the .EXE needs only the
+# system's own DLLs. Tests built here run under Wine when it is there.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(mingw_triplet x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${mingw_triplet}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${mingw_triplet}-g++-posix)
+set(CMAKE_RC_COMPILER ${mingw_triplet}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${mingw_triplet})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# libgcc, libstdc++ and winpthread inside each program.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+find_program(DOS_TOOLS_WINE NAMES wine wine64)
+if(DOS_TOOLS_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${DOS_TOOLS_WINE})
+endif()

@@ -1,0 +1,33 @@
+# The Windows package of the suite: a zip (cpack -G ZIP) with the five
+# programs under their DOS names (no lower-case copies: the file system
+# ignores letter case), the README and each program's manual page as
+# plain text with CR LF line ends. Included from the top CMakeLists.txt
+# after the program folders.
+set(DOS_TOOLS_PROGRAMS DATA2SRC WAVETAB WAVESTEP HUEDUMP TUNECONV)
+
+find_program(GROFF_EXECUTABLE groff REQUIRED)  # Debian package groff-base
+set(dos_tools_text_pages "")
+foreach(program ${DOS_TOOLS_PROGRAMS})
+  string(TOLOWER ${program} lower)
+  set(page ${CMAKE_BINARY_DIR}/manual-text/${program}.TXT)
+  # Plain ASCII without overstriking, so that any code page shows it.
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/manual-text
+    COMMAND ${GROFF_EXECUTABLE} -man -Tascii -P-cbou ${CMAKE_SOURCE_DIR}/man/${lower}.1 | sed -e "s/$/\\r/" > ${page}
+    DEPENDS ${CMAKE_SOURCE_DIR}/man/${lower}.1
+    COMMENT "Manual page of ${program} as plain text"
+    VERBATIM)
+  list(APPEND dos_tools_text_pages ${page})
+  set_target_properties(${program} PROPERTIES SUFFIX .EXE)
+  install(TARGETS ${program} RUNTIME DESTINATION .)
+endforeach()
+add_custom_target(manual_text_pages ALL DEPENDS ${dos_tools_text_pages})
+install(FILES ${dos_tools_text_pages} ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME dos-data-tools)
+set(CPACK_PACKAGE_VERSION 0.1.0)
+set(CPACK_SYSTEM_NAME windows-x64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_VERBATIM_VARIABLES ON)
+include(CPack)

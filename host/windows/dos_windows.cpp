@@ -1,0 +1,360 @@
+// The DOS services on Windows: the system's own drives, current directories,
+// letter case and attributes passed through; names as UTF-8 turned into
+// UTF-16 only at the Win32 call; Win32 failures mapped to DOS failure
+// numbers; the console written in code page 437's characters. No C runtime
+// file calls: the CRT's text mode would turn line ends around.
+#include "host/dos.hpp"
+
+#include "host/ascii.hpp"
+#include "host/windows/wide_text.hpp"
+
+#include <algorithm>
+#include <array>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace dos {
+namespace {
+
+// Win32 error numbers 2 to 18 are DOS's own; the rest are mapped to the
+// number the condition had on DOS.
+Failure failure_of(DWORD error) {
+    if (error >= ERROR_FILE_NOT_FOUND && error <= ERROR_NO_MORE_FILES) return static_cast<Failure>(error);
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return Failure::access_denied;
+    case ERROR_WRITE_PROTECT:
+        return Failure::write_protected;
+    case ERROR_NOT_READY:
+        return Failure::drive_not_ready;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+        return Failure::disk_full;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_DIRECTORY:
+        return Failure::path_not_found;
+    default:  // broken pipe, no data, general failure and everything else
+        return Failure::general_failure;
+    }
+}
+
+Failure last_failure() { return failure_of(::GetLastError()); }
+
+HANDLE native(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+Handle handle_of(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
+
+bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// The system's path limit; a longer path is normalised and passed with
+// the "\\?\" prefix instead of being cut.
+constexpr std::size_t short_path_limit = MAX_PATH;
+
+std::wstring full_path_of(const std::wstring& path) {
+    DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return path;
+    full.resize(length);
+    return full;
+}
+
+// The Win32 name of a DOS path: "/" as "\", and a long path in its
+// "\\?\" form. Device names and short paths are left to the system.
+std::wstring win32_path(std::string_view path) {
+    std::wstring wide = wide::to_utf16(path);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    if (wide.size() < short_path_limit || wide.starts_with(L"\\\\?\\")) return wide;
+    std::wstring full = full_path_of(wide);
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+// Sources may be read, written and deleted by others meanwhile; files the
+// program writes may only be read by others.
+DWORD sharing_for(Access access) {
+    return access == Access::read_only ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ;
+}
+
+Result<Handle> open_win32(const std::wstring& path, DWORD access, DWORD sharing, DWORD disposition) {
+    HANDLE handle = ::CreateFileW(path.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {no_handle, last_failure()};
+    return {handle_of(handle), Failure::none};
+}
+
+HANDLE standard_output() { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
+HANDLE standard_input() { return ::GetStdHandle(STD_INPUT_HANDLE); }
+
+// A caller may start the program with no standard handle at all; output
+// to it then goes nowhere, as to NUL.
+bool is_missing(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
+
+bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return !is_missing(handle) && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+Result<std::size_t> write_all(HANDLE handle, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        DWORD part = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes + done, part, &written, nullptr)) return {done, last_failure()};
+        if (written == 0) return {done, Failure::disk_full};
+        done += written;
+    }
+    return {done, Failure::none};
+}
+
+// Ctrl-C and Ctrl-Break end the program at once, without a message.
+BOOL WINAPI end_on_break(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ::TerminateProcess(::GetCurrentProcess(), 255);
+    return FALSE;
+}
+
+// The drive letter of a Win32 path ("D:\..."), if it has one.
+std::optional<char> drive_of(std::wstring_view path) {
+    if (path.starts_with(L"\\\\?\\")) path.remove_prefix(4);
+    if (path.size() >= 2 && path[1] == L':' && path[0] < 0x80) return ascii::to_upper(static_cast<char>(path[0]));
+    return std::nullopt;
+}
+
+bool drive_exists(char drive) {
+    const wchar_t root[] = {static_cast<wchar_t>(drive), L':', L'\\', L'\0'};
+    return ::GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR;
+}
+
+// The 128-bit file id where the file system has one, else the volume
+// serial number and the 64-bit file index.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::array<std::uint8_t, 16> id{};
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identity_of(std::string_view path) {
+    HANDLE handle = ::CreateFileW(win32_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<FileIdentity> identity;
+    FILE_ID_INFO id_info{};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id_info, sizeof id_info)) {
+        identity = FileIdentity{id_info.VolumeSerialNumber, {}};
+        std::copy_n(id_info.FileId.Identifier, 16, identity->id.begin());
+    } else if (::GetFileInformationByHandle(handle, &info)) {
+        identity = FileIdentity{info.dwVolumeSerialNumber, {}};
+        const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+        for (std::size_t i = 0; i < 8; ++i) identity->id[i] = static_cast<std::uint8_t>(index >> (8 * i));
+    }
+    ::CloseHandle(handle);
+    return identity;
+}
+
+bool is_dot_entry(std::wstring_view name) { return name == L"." || name == L".."; }
+
+}  // namespace
+
+void start_program() {
+    ::SetConsoleCtrlHandler(end_on_break, TRUE);
+    // A drive with no medium fails the call (152) instead of asking the
+    // user in a window.
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+std::string command_tail(int, char**) { return wide::to_utf8(wide::command_tail(::GetCommandLineW())); }
+
+char current_drive() {
+    DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    std::wstring directory(size, L'\0');
+    directory.resize(::GetCurrentDirectoryW(size, directory.data()));
+    return drive_of(directory).value_or('C');
+}
+
+std::optional<std::string> current_directory(char drive) {
+    drive = ascii::to_upper(drive);
+    if (drive < 'A' || drive > 'Z' || !drive_exists(drive)) return std::nullopt;
+    // The system keeps each drive's current directory; "D:" expands to it.
+    std::wstring full = full_path_of(std::wstring{static_cast<wchar_t>(drive), L':'});
+    if (full.starts_with(L"\\\\?\\")) full.erase(0, 4);
+    if (full.size() < 3 || full[1] != L':') return std::string();
+    std::string directory = wide::to_utf8(std::wstring_view(full).substr(3));
+    while (!directory.empty() && directory.back() == '\\') directory.pop_back();
+    return directory;
+}
+
+Result<Handle> open_file(std::string_view path, Access access, NameLookup) {
+    DWORD rights = access == Access::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    return open_win32(win32_path(path), rights, sharing_for(access), OPEN_EXISTING);
+}
+
+Result<Handle> create_file(std::string_view path, NameLookup) {
+    // Opened and then cut to nothing rather than created anew, so that an
+    // existing hidden or system file keeps its attributes; the read-only
+    // attribute and a directory still fail the open (5).
+    auto opened = open_win32(win32_path(path), GENERIC_READ | GENERIC_WRITE, sharing_for(Access::read_write), OPEN_ALWAYS);
+    if (!opened.ok()) return opened;
+    if (!::SetEndOfFile(native(opened.value))) {
+        Failure failure = last_failure();
+        ::CloseHandle(native(opened.value));
+        return {no_handle, failure};
+    }
+    return opened;
+}
+
+Failure close_file(Handle handle) {
+    if (!::CloseHandle(native(handle))) return last_failure();
+    return Failure::none;
+}
+
+Result<std::size_t> read_file(Handle handle, std::span<std::byte> buffer) {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        DWORD part = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(native(handle), buffer.data() + done, part, &got, nullptr)) {
+            DWORD error = ::GetLastError();
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;  // the writer is done
+            return {done, failure_of(error)};
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return {done, Failure::none};
+}
+
+Result<std::size_t> write_file(Handle handle, std::span<const std::byte> bytes) {
+    return write_all(native(handle), bytes.data(), bytes.size());
+}
+
+Result<std::uint64_t> file_size(Handle handle) {
+    if (::GetFileType(native(handle)) != FILE_TYPE_DISK) return {0, Failure::none};
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(native(handle), &size)) return {0, last_failure()};
+    return {static_cast<std::uint64_t>(size.QuadPart), Failure::none};
+}
+
+Failure seek_file(Handle handle, std::uint64_t position) {
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(position);
+    if (!::SetFilePointerEx(native(handle), distance, nullptr, FILE_BEGIN)) return last_failure();
+    return Failure::none;
+}
+
+Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attributes, SearchState& state) {
+    state = SearchState{};
+    auto name_start = pattern.find_last_of("\\/:");
+    std::string_view directory = name_start == std::string_view::npos ? std::string_view() : pattern.substr(0, name_start + 1);
+    std::string_view wanted = pattern.substr(directory.size());
+    // The whole directory is listed and matched by the DOS rule here: the
+    // system's own pattern matching would also match 8.3 short names.
+    std::wstring listing = win32_path(directory);
+    if (!listing.empty() && !is_separator(listing.back()) && listing.back() != L':') listing += L'\\';
+    listing += L'*';
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileExW(listing.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        DWORD error = ::GetLastError();
+        // A drive root with nothing on it has no "." either.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return {{}, Failure::no_more_files};
+        return {{}, Failure::path_not_found};
+    }
+    constexpr std::uint8_t special = attribute::hidden | attribute::system | attribute::directory;
+    do {
+        if (is_dot_entry(found.cFileName)) continue;
+        std::string name = wide::to_utf8(found.cFileName);
+        if (!matches_wildcard(wanted, name)) continue;
+        // The DOS attribute bits are the low bits of the Win32 ones.
+        auto own = static_cast<std::uint8_t>(found.dwFileAttributes & attribute::all & ~attribute::volume_label);
+        // As DOS: hidden, system and directory entries only when asked for.
+        if ((own & special & ~attributes) != 0) continue;
+        state.matches.push_back({ascii::upper_cased(name), std::move(name), own});
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    std::sort(state.matches.begin(), state.matches.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.host_name < b.host_name; });
+    return find_next(state);
+}
+
+Result<DirectoryEntry> find_next(SearchState& state) {
+    if (state.next >= state.matches.size()) return {{}, Failure::no_more_files};
+    return {state.matches[state.next++], Failure::none};
+}
+
+bool same_existing_file(std::string_view a, std::string_view b) {
+    auto identity_a = identity_of(a);
+    auto identity_b = identity_of(b);
+    return identity_a && identity_b && *identity_a == *identity_b;
+}
+
+bool console_is_device() {
+    HANDLE output = standard_output();
+    return !is_missing(output) && ::GetFileType(output) == FILE_TYPE_CHAR;
+}
+
+Failure write_console(std::string_view text) {
+    HANDLE output = standard_output();
+    if (is_missing(output)) return Failure::none;
+    if (!is_console(output)) return write_all(output, text.data(), text.size()).failure;
+    // The console shows code page 437's characters whatever its own code
+    // page; its settings stay as they are.
+    std::wstring shown = wide::to_utf16(cp437_to_utf8(text));
+    std::size_t done = 0;
+    while (done < shown.size()) {
+        DWORD part = static_cast<DWORD>(std::min<std::size_t>(shown.size() - done, 16384));
+        DWORD written = 0;
+        if (!::WriteConsoleW(output, shown.data() + done, part, &written, nullptr)) return last_failure();
+        if (written == 0) return Failure::general_failure;
+        done += written;
+    }
+    return Failure::none;
+}
+
+std::optional<std::string> read_console_line() {
+    HANDLE input = standard_input();
+    if (is_missing(input)) return std::nullopt;
+    std::string line;
+    if (is_console(input)) {
+        // A console gives whole lines ending in CR LF; Ctrl-Z alone ends
+        // the input.
+        std::wstring typed;
+        while (typed.empty() || typed.back() != L'\n') {
+            std::array<wchar_t, 256> chunk;
+            DWORD got = 0;
+            if (!::ReadConsoleW(input, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) || got == 0) break;
+            typed.append(chunk.data(), got);
+        }
+        if (typed.empty()) return std::nullopt;
+        if (typed.back() == L'\n') typed.pop_back();
+        if (!typed.empty() && typed.back() == L'\r') typed.pop_back();
+        if (typed == L"\x1A") return std::nullopt;
+        return wide::to_utf8(typed);
+    }
+    // A file or pipe: a byte at a time, so that nothing after the line is
+    // taken from it.
+    while (true) {
+        char byte = 0;
+        DWORD got = 0;
+        if (!::ReadFile(input, &byte, 1, &got, nullptr) || got == 0) break;
+        if (byte == '\n') return line;
+        line += byte;
+    }
+    if (line.empty()) return std::nullopt;
+    return line;
+}
+
+}  // namespace dos
