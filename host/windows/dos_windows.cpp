@@ -88,9 +88,39 @@ DWORD sharing_for(Access access) {
     return access == Access::read_only ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ;
 }
 
+// The drive letter of a Win32 path ("D:\..."), if it has one.
+std::optional<char> drive_of(std::wstring_view path) {
+    if (path.starts_with(L"\\\\?\\")) path.remove_prefix(4);
+    if (path.size() >= 2 && path[1] == L':' && path[0] < 0x80) return ascii::to_upper(static_cast<char>(path[0]));
+    return std::nullopt;
+}
+
+bool drive_exists(char drive) {
+    const wchar_t root[] = {static_cast<wchar_t>(drive), L':', L'\\', L'\0'};
+    return ::GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR;
+}
+
+// A letter with no drive behind it is a path that does not exist (3),
+// whatever the system says about the name in it.
+Failure failure_for(const std::wstring& path, DWORD error) {
+    auto drive = drive_of(path);
+    if (drive && !drive_exists(*drive)) return Failure::path_not_found;
+    return failure_of(error);
+}
+
+// The read-only attribute is checked here as well: the system honours it
+// for everyone, but a Windows layer on another system may let its
+// administrator write such a file.
+bool has_read_only_attribute(const std::wstring& path) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 Result<Handle> open_win32(const std::wstring& path, DWORD access, DWORD sharing, DWORD disposition) {
+    if ((access & GENERIC_WRITE) != 0 && has_read_only_attribute(path)) return {no_handle, Failure::access_denied};
     HANDLE handle = ::CreateFileW(path.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return {no_handle, last_failure()};
+    if (handle == INVALID_HANDLE_VALUE) return {no_handle, failure_for(path, ::GetLastError())};
     return {handle_of(handle), Failure::none};
 }
 
@@ -123,18 +153,6 @@ Result<std::size_t> write_all(HANDLE handle, const void* data, std::size_t size)
 BOOL WINAPI end_on_break(DWORD event) {
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ::TerminateProcess(::GetCurrentProcess(), 255);
     return FALSE;
-}
-
-// The drive letter of a Win32 path ("D:\..."), if it has one.
-std::optional<char> drive_of(std::wstring_view path) {
-    if (path.starts_with(L"\\\\?\\")) path.remove_prefix(4);
-    if (path.size() >= 2 && path[1] == L':' && path[0] < 0x80) return ascii::to_upper(static_cast<char>(path[0]));
-    return std::nullopt;
-}
-
-bool drive_exists(char drive) {
-    const wchar_t root[] = {static_cast<wchar_t>(drive), L':', L'\\', L'\0'};
-    return ::GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR;
 }
 
 // The 128-bit file id where the file system has one, else the volume
@@ -208,7 +226,8 @@ Result<Handle> create_file(std::string_view path, NameLookup) {
     // attribute and a directory still fail the open (5).
     auto opened = open_win32(win32_path(path), GENERIC_READ | GENERIC_WRITE, sharing_for(Access::read_write), OPEN_ALWAYS);
     if (!opened.ok()) return opened;
-    if (!::SetEndOfFile(native(opened.value))) {
+    // A device (NUL, CON) has nothing to cut.
+    if (::GetFileType(native(opened.value)) == FILE_TYPE_DISK && !::SetEndOfFile(native(opened.value))) {
         Failure failure = last_failure();
         ::CloseHandle(native(opened.value));
         return {no_handle, failure};
