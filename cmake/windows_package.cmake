@@ -18,7 +18,8 @@ foreach(program ${DOS_TOOLS_PROGRAMS})
     COMMENT "Manual page of ${program} as plain text"
     VERBATIM)
   list(APPEND dos_tools_text_pages ${page})
-  set_target_properties(${program} PROPERTIES SUFFIX .EXE)
+  # All in one place, where a native build's end-to-end tests find them.
+  set_target_properties(${program} PROPERTIES SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/programs)
   install(TARGETS ${program} RUNTIME DESTINATION .)
 endforeach()
 add_custom_target(manual_text_pages ALL DEPENDS ${dos_tools_text_pages})

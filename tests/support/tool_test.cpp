@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -27,15 +28,49 @@ void close_fd(int& fd) {
 
 }  // namespace
 
+namespace {
+
+// The command tail for the launcher, as the hexadecimal digits of its
+// bytes: Wine would convert a plain variable by its own locale.
+[[maybe_unused]] std::string hex_command_tail(const std::vector<std::string>& args) {
+    std::string tail;
+    for (const std::string& arg : args) tail += (tail.empty() ? "" : " ") + arg;
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : tail) {
+        hex += digits[c >> 4];
+        hex += digits[c & 0xF];
+    }
+    return hex;
+}
+
+}  // namespace
+
 void exec_in(const std::filesystem::path& dir, const std::string& program, const std::vector<std::string>& args) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    std::vector<std::string> command{program};
+    if constexpr (host_under_test == Host::windows) {
+#ifdef WINDOWS_LAUNCHER
+        ::setenv("TOOL_TEST_COMMAND_TAIL", hex_command_tail(args).c_str(), 1);
+        command = {WINE_EXECUTABLE, WINDOWS_LAUNCHER, program};
+#endif
+    } else {
+        command.insert(command.end(), args.begin(), args.end());
+    }
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execv(argv[0], argv.data());
     ::_exit(127);
 }
+
+bool require_host(Host host) {
+    if (host == host_under_test) return true;
+    [&] { GTEST_SKIP() << "describes the " << (host == Host::posix ? "POSIX" : "Windows") << " host"; }();
+    return false;
+}
+
+bool applies(const ToolCase& row) { return !row.only_on || *row.only_on == host_under_test; }
 
 RunningTool::RunningTool(const std::string& program, const std::vector<std::string>& args,
                          const std::filesystem::path& dir) {
@@ -189,7 +224,13 @@ void require_mounted(const SmallDisk& disk) {
 }
 
 void run_scenes(const std::string& program, const std::vector<SceneRow>& rows) {
+    std::size_t rows_run = 0;
     for (const SceneRow& row : rows) {
+        if (!applies(row.run)) {
+            std::cout << "row \"" << row.run.name << "\" describes another host: not run here\n";
+            continue;
+        }
+        ++rows_run;
         SCOPED_TRACE(row.run.name);
         ScratchDir dir;
         if (row.setup) row.setup(dir.path());
@@ -200,6 +241,7 @@ void run_scenes(const std::string& program, const std::vector<SceneRow>& rows) {
         for (const auto& [name, bytes] : row.changes) expected[name] = bytes;
         EXPECT_EQ(describe(snapshot(dir.path())), describe(expected)) << "files after row \"" << row.run.name << "\"";
     }
+    if (rows_run == 0) GTEST_SKIP() << "every row describes another host";
 }
 
 }  // namespace tool_test

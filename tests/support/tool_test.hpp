@@ -7,10 +7,24 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tool_test {
+
+// The host whose programs a test runs: the programs of this build, or the
+// Windows programs of a cross build, run under Wine.
+enum class Host { posix, windows };
+#ifdef WINDOWS_LAUNCHER
+inline constexpr Host host_under_test = Host::windows;
+#else
+inline constexpr Host host_under_test = Host::posix;
+#endif
+
+// Marks the test skipped where it describes another host than the one
+// under test; the caller returns unless it is the host under test.
+bool require_host(Host host);
 
 // A fresh directory, removed with everything in it at the end of the test.
 class ScratchDir {
@@ -38,7 +52,13 @@ struct ToolCase {
     std::string input;              // standard input (up to 64 KiB), then end of input
     std::string output;             // standard output, byte for byte
     int status = 0;                 // exit status
+    // The host whose behaviour the row describes (drives, letter case,
+    // attributes, links, mounts); every host when not given.
+    std::optional<Host> only_on = std::nullopt;
 };
+
+// Whether the row describes the host under test.
+bool applies(const ToolCase& row);
 
 struct ToolResult {
     std::string output;
@@ -51,7 +71,9 @@ struct ToolResult {
 ToolResult run_tool(const std::string& program, const ToolCase& row, const std::filesystem::path& dir);
 
 // In a child process: enters `dir` and becomes `program`; ends with 126
-// or 127 when that fails.
+// or 127 when that fails. A Windows program is started under Wine with
+// the command line a user would type: its name and the arguments joined
+// by one blank.
 [[noreturn]] void exec_in(const std::filesystem::path& dir, const std::string& program,
                           const std::vector<std::string>& args);
 
@@ -140,7 +162,9 @@ struct SceneRow {
 };
 
 // Runs each row in a fresh scratch directory and checks its output,
-// status and every file there.
+// status and every file there; a row that describes another host is
+// left out (said on standard output), and the test is marked skipped
+// when no row is left.
 void run_scenes(const std::string& program, const std::vector<SceneRow>& rows);
 
 // Runs a command line through the shell and gives its output; for the real
