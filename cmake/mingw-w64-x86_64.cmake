@@ -19,7 +19,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libgcc, libstdc++ and winpthread inside each program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-find_program(DOS_TOOLS_WINE NAMES wine wine64)
+find_program(DOS_TOOLS_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(DOS_TOOLS_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${DOS_TOOLS_WINE})
 endif()

@@ -172,14 +172,14 @@ TEST(Data2srcChecks, SameFileUnderTwoNamesIsRefusedAndNothingIsOpened) {
         {{"relative against the absolute host path", {"-ab", "logo.bin", "{dir}/logo.bin"}, "y\n", same_file},
          source_only,
          {}},
-        {{"absolute DOS path against relative", {"-pb", "C:{dir}\\logo.bin", "logo.bin"}, "y\n", same_file},
+        {{"absolute DOS path against relative", {"-pb", "{drive}:{dir}\\logo.bin", "logo.bin"}, "y\n", same_file},
          source_only,
          {}},
         {{"letter case", {"-ab", "logo.bin", "LOGO.BIN"}, "y\n", same_file}, source_only, {}},
         {{"a leading ./", {"-ab", "./logo.bin", "logo.bin"}, "y\n", same_file}, source_only, {}},
         {{"a leading .\\", {"-ad", "logo.bin", ".\\LOGO.bin"}, "y\n", same_file}, source_only, {}},
         {{"a detour through ..", {"-aw", "sub/../logo.bin", "logo.bin"}, "y\n", same_file}, with_subdirectory, {}},
-        {{"an explicit drive letter", {"-ab", "c:logo.bin", "logo.bin"}, "y\n", same_file}, source_only, {}},
+        {{"an explicit drive letter", {"-ab", "{lower-case drive}:logo.bin", "logo.bin"}, "y\n", same_file}, source_only, {}},
         {{"a symbolic link", {"-ab", "logo.bin", "link.bin"}, "y\n", same_file}, linked_source, {}},
         {{"a symbolic link as source", {"-pd", "link.bin", "logo.bin"}, "y\n", same_file}, linked_source, {}},
         {{"a hard link", {"-ab", "hard.bin", "logo.bin"}, "y\n", same_file}, linked_source, {}},
@@ -256,7 +256,9 @@ TEST(Data2srcLetterCase, NamesAreFoundWhateverTheirCaseAndNewOnesSpeltAsTyped) {
         {{"existing logo.inc typed Logo.Inc, refused", {"-ab", "logo.bin", "Logo.Inc"}, "n\n", asked + cancelled},
          source_and_destination,
          {}},
-        {{"of two case variants the first in byte order is taken", {"-ab", "logo.bin", "LOGO.INC"}, "y\n", asked},
+        // Only a host whose file system keeps case variants apart has two.
+        {{"of two case variants the first in byte order is taken", {"-ab", "logo.bin", "LOGO.INC"}, "y\n", asked, 0,
+          tool_test::Host::posix},
          two_case_variants,
          {{"Logo.inc", ten_bytes_ab}}},
         {{"the exact spelling wins over a case variant", {"-ab", "logo.bin", "logo.inc"}, "y\n", asked},
@@ -427,7 +429,7 @@ TEST(Data2srcOverwrite, FailingStandardOutputStillWritesTheDestinationInFull) {
         // shell() fails the test unless the pipeline ends with 0; pipefail
         // makes that the program's own status.
         tool_test::shell("cd '" + dir.path().string() + "' && bash -c \"set -o pipefail; printf 'y\\n' | " +
-                         row.before + "'" + program + "' -ab logo.bin logo.inc" + row.after + "\"");
+                         row.before + tool_test::shell_command(program) + " -ab logo.bin logo.inc" + row.after + "\"");
         EXPECT_TRUE(tool_test::read_file(dir / "logo.inc") == expected_include(source, 1, false))
             << row.name << ": logo.inc is not the complete conversion";
         EXPECT_TRUE(tool_test::read_file(dir / "logo.bin") == source) << row.name;
@@ -442,12 +444,15 @@ TEST(Data2srcOverwrite, AClosedStandardInputRefuses) {
     tool_test::write_file(dir / "logo.bin", source);
     tool_test::write_file(dir / "logo.inc", old_destination);
     std::string output =
-        tool_test::shell("cd '" + dir.path().string() + "' && '" + program + "' -ab logo.bin logo.inc <&-");
+        tool_test::shell("cd '" + dir.path().string() + "' && " + tool_test::shell_command(program) + " -ab logo.bin logo.inc <&-");
     EXPECT_EQ(tool_test::escaped(output), tool_test::escaped(warning + question + cancelled));
     EXPECT_EQ(describe(snapshot(dir.path())), describe({{"logo.bin", source}, {"logo.inc", old_destination}}));
 }
 
+// Ctrl-C as the POSIX host gives it: SIGINT. (A Windows console's Ctrl-C
+// is tested on a terminal, with the other confirming programs.)
 TEST(Data2srcOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
     ScratchDir dir;
     source_and_destination(dir.path());
     tool_test::RunningTool tool(program, {"-ab", "logo.bin", "logo.inc"}, dir.path());
@@ -463,6 +468,8 @@ TEST(Data2srcOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
 // The data writer streams: memory does not grow with the source. The
 // sources are sparse, so they take no disk space.
 TEST(Data2srcMemory, OneGibibyteSourceStaysInASmallFixedFootprint) {
+    // Under Wine the footprint measured would be Wine's.
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
 #ifdef DOS_TOOLS_SANITIZED
     GTEST_SKIP() << "the sanitizers' shadow memory hides the program's own footprint; the plain build measures it";
 #endif

@@ -162,7 +162,7 @@ TEST_P(Faults, StandardOutputThatCannotBeWrittenStillGivesTheWholeOutput) {
     const std::string full = prepare_and_write_in_full(dir.path());
     for (const Row& row : rows) {
         tool_test::write_file(dir / "out.inc", old_output);
-        std::string command = "'" + GetParam().path + "'";
+        std::string command = tool_test::shell_command(GetParam().path);
         for (const std::string& arg : args_for("out.inc")) command += " '" + arg + "'";
         // shell() fails the test unless the pipeline ends with 0; pipefail
         // makes that the program's own status.

@@ -241,14 +241,18 @@ TEST(HuedumpNames, WildcardsDirectoriesAndLetterCase) {
     const std::string all_lbm = extracting(".SECRET.LBM", ".SECRET.PAL") + extracting("TITLE.LBM", "TITLE.PAL") +
                                 extracting("ZEBRA.LBM", "ZEBRA.PAL") + extracting("MIXED.LBM", "MIXED.PAL") +
                                 extracting("MY.PIC.LBM", "MY.PIC.PAL");
-    const Files all_lbm_files = {{".secret.pal", pal}, {"Title.pal", pal}, {"ZEBRA.PAL", pal}, {"mixed.PAL", pal}, {"my.pic.pal", pal}};
+    // Title.lbm's palette file is spelt after it, Title.pal: a new file
+    // beside TITLE.PAL on the POSIX host; on Windows, whose file system
+    // ignores letter case, it is TITLE.PAL, replaced under its own name.
+    const std::string title_pal = tool_test::host_under_test == tool_test::Host::windows ? "TITLE.PAL" : "Title.pal";
+    const Files all_lbm_files = {{".secret.pal", pal}, {title_pal, pal}, {"ZEBRA.PAL", pal}, {"mixed.PAL", pal}, {"my.pic.pal", pal}};
     run_scenes({
         {{"*.lbm: hidden files too, in byte order of the host names", {"*.lbm", "2", "1"}, "", all_lbm}, gallery, all_lbm_files},
         {{"*.LBM: the same", {"*.LBM", "2", "1"}, "", all_lbm}, gallery, all_lbm_files},
         {{"? takes one character or none", {"?????.lbm", "2", "1"}, "",
           extracting("TITLE.LBM", "TITLE.PAL") + extracting("ZEBRA.LBM", "ZEBRA.PAL") + extracting("MIXED.LBM", "MIXED.PAL")},
          gallery,
-         {{"Title.pal", pal}, {"ZEBRA.PAL", pal}, {"mixed.PAL", pal}}},
+         {{title_pal, pal}, {"ZEBRA.PAL", pal}, {"mixed.PAL", pal}}},
         {{"a directory part with /", {"sub/*.bbm", "2", "1"}, "",
           extracting("sub/TWO.BBM", "sub/TWO.PAL") + extracting("sub/INNER.BBM", "sub/INNER.PAL")},
          gallery,
@@ -259,14 +263,15 @@ TEST(HuedumpNames, WildcardsDirectoriesAndLetterCase) {
          {{"sub/Two.PAL", pal}, {"sub/inner.pal", pal}}},
         {{"one name, found whatever its case", {"TITLE.LBM", "2", "1"}, "", extracting("TITLE.LBM", "TITLE.PAL")},
          gallery,
-         {{"Title.pal", pal}}},
+         {{title_pal, pal}}},
     });
 }
 
+// Only a host whose file system keeps case variants apart has both.
 TEST(HuedumpNames, TwoPicturesWhoseNamesDifferOnlyInCaseGetTwoPaletteFiles) {
     const std::string a = distinct_colours(4), b = distinct_colours(16).substr(12);
     run_scenes({{{"a.lbm and A.LBM", {"*.lbm", "0", "4"}, "",
-                  extracting("A.LBM", "A.PAL") + extracting("A.LBM", "A.PAL")},
+                  extracting("A.LBM", "A.PAL") + extracting("A.LBM", "A.PAL"), 0, tool_test::Host::posix},
                  [&](const fs::path& dir) {
                      write_file(dir / "A.LBM", hand_made(4, b));
                      write_file(dir / "a.lbm", hand_made(2, a));
@@ -346,7 +351,11 @@ TEST(HuedumpFailures, TheFirstFailingStepEndsTheRunWithTheRuntimeErrorReport) {
 
 // A full disk ends the run with 101 at the palette file, which keeps what
 // reached the disk (here nothing).
+// (The POSIX host's disk: under Wine the palette file's creation already
+// fails, as Wine keeps the DOS attributes of a new file in an extended
+// attribute that needs room on the disk.)
 TEST(HuedumpFailures, AFullDiskEndsTheRunWith101) {
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
     ScratchDir dir;
     tool_test::SmallDisk disk(dir / "disk");
@@ -365,7 +374,10 @@ TEST(HuedumpFailures, AFullDiskEndsTheRunWith101) {
 // where the picture, opened for reading and writing, already fails (150);
 // otherwise a directory without write permission, where the palette file
 // cannot be created (5).
+// (The POSIX host's rules: Wine reports a write-protected mount as access
+// denied, 5, where Windows reports a write-protected disk, 150.)
 TEST(HuedumpFailures, AReadOnlyDirectoryEndsTheRunAtTheFirstPicture) {
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
     const std::string picture = hand_made(8, distinct_colours(256));
     ScratchDir dir;
     std::optional<tool_test::SmallDisk> disk;
@@ -408,7 +420,7 @@ TEST(HuedumpFailures, StandardOutputThatCannotBeWrittenEndsTheRun) {
         const std::string picture = hand_made(4, distinct_colours(16));
         write_file(dir / "a.lbm", picture);
         std::string output = tool_test::shell("cd '" + dir.path().string() + "' && bash -c \"set -o pipefail; " +
-                                              row.before + "'" + program + "' '*.lbm' 0 16" + row.after +
+                                              row.before + tool_test::shell_command(program) + " '*.lbm' 0 16" + row.after +
                                               "; echo status \\$?\"");
         EXPECT_EQ(output, std::string("status ") + row.status + "\n") << row.name;
         EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())), tool_test::describe({{"a.lbm", picture}})) << row.name;

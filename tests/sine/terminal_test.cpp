@@ -13,6 +13,7 @@ namespace {
 const tool_test::Environment utf8_locale = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
 
 TEST(Terminal, ShowsTheDiagramInUtf8) {
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
     tool_test::ScratchDir dir;
     tool_test::TerminalRun run = tool_test::run_on_terminal(WAVETAB, {}, dir.path(), utf8_locale);
     EXPECT_EQ(run.status, 0);
@@ -21,12 +22,23 @@ TEST(Terminal, ShowsTheDiagramInUtf8) {
     EXPECT_NE(run.output.find("command\xE2\x94\x80\xE2\x94\x80\xE2\x94\x98     \xE2\x94\x82"), std::string::npos);
 }
 
+// A Windows console shows code page 437's characters whatever its own
+// code page: the program writes them as UTF-16 (under Wine, whose console
+// on a terminal passes them on as UTF-8, whatever the locale).
+TEST(Terminal, AWindowsConsoleShowsTheDiagramsCharacters) {
+    if (!tool_test::require_host(tool_test::Host::windows)) return;
+    tool_test::ScratchDir dir;
+    tool_test::TerminalRun run = tool_test::run_on_terminal(WAVETAB, {}, dir.path(), {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(tool_test::escaped(run.output), tool_test::escaped(sine_test::terminal_text(sine_test::wavetab_usage)));
+}
+
 TEST(Terminal, LeavesRedirectedOutputInCodePage437) {
     tool_test::ScratchDir dir;
     std::string expected = sine_test::program_bytes(sine_test::wavestep_usage);
     ASSERT_NE(expected.find("command\xC4\xC4\xC4\xD9     \xB3"), std::string::npos);
     // The same locale, but standard output is a pipe.
-    std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + std::string(WAVESTEP) + "'";
+    std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 " + tool_test::shell_command(WAVESTEP);
     EXPECT_EQ(tool_test::escaped(tool_test::shell(command)), tool_test::escaped(expected));
 }
 

@@ -96,9 +96,18 @@ std::string describe(const Files& files) {
 }
 
 ToolCase in_dir(ToolCase row, const fs::path& dir) {
-    for (std::string& arg : row.args)
-        for (auto at = arg.find("{dir}"); at != std::string::npos; at = arg.find("{dir}"))
-            arg.replace(at, 5, dir.string());
+    // The drive the scratch directory is on, as the programs see it: the
+    // POSIX host's one drive, or Wine's drive over the host root.
+    const char drive = host_under_test == Host::windows ? 'Z' : 'C';
+    auto replace_all = [](std::string& arg, std::string_view mark, const std::string& text) {
+        for (auto at = arg.find(mark); at != std::string::npos; at = arg.find(mark, at + text.size()))
+            arg.replace(at, mark.size(), text);
+    };
+    for (std::string& arg : row.args) {
+        replace_all(arg, "{dir}", dir.string());
+        replace_all(arg, "{drive}", std::string(1, drive));
+        replace_all(arg, "{lower-case drive}", std::string(1, static_cast<char>(drive - 'A' + 'a')));
+    }
     return row;
 }
 

@@ -17,6 +17,26 @@
 
 namespace tool_test {
 
+std::string shown_on_terminal(const std::string& written) {
+    if (host_under_test != Host::windows) return written;
+    std::string shown;
+    for (std::size_t at = 0; at < written.size();) {
+        if (written.compare(at, 2, "\x1B[") != 0) {
+            shown += written[at++];
+            continue;
+        }
+        // A control sequence: parameters, then its final byte.
+        std::size_t end = at + 2;
+        while (end < written.size() && (written[end] < 0x40 || written[end] > 0x7E)) ++end;
+        if (end == written.size()) break;
+        const std::string parameters = written.substr(at + 2, end - at - 2);
+        // A cursor step forward at the end of a line stands for blanks.
+        if (written[end] == 'C') shown.append(parameters.empty() ? 1 : std::stoul(parameters), ' ');
+        at = end + 1;
+    }
+    return shown;
+}
+
 TerminalRun run_on_terminal(const std::string& program, const std::vector<std::string>& args,
                             const std::filesystem::path& dir, const Environment& environment) {
     termios raw{};
@@ -40,6 +60,7 @@ TerminalRun run_on_terminal(const std::string& program, const std::vector<std::s
         if (n <= 0) break;
         run.output.append(chunk.data(), static_cast<std::size_t>(n));
     }
+    run.output = shown_on_terminal(run.output);
     ::close(master);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -76,7 +97,8 @@ bool TerminalSession::read_more() {
         if (n < 0 && errno == EINTR) continue;
         // The master reports an error (EIO) once the program's side is closed.
         if (n <= 0) return false;
-        run_.output.append(chunk.data(), static_cast<std::size_t>(n));
+        written_.append(chunk.data(), static_cast<std::size_t>(n));
+        run_.output = shown_on_terminal(written_);
         return true;
     }
 }

@@ -10,11 +10,17 @@
 namespace tool_test {
 
 struct TerminalRun {
-    std::string output;  // everything the program wrote, as the terminal got it
+    std::string output;  // everything the program wrote, as the terminal shows it
     int status = -1;     // exit status; 128 + n for a signal n
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// The text a terminal shows for what a program wrote to it. Under Wine a
+// Windows program's console is drawn with control sequences (cursor
+// hidden and shown, line ends erased, trailing blanks as cursor steps);
+// they are taken out here, the blanks kept.
+std::string shown_on_terminal(const std::string& written);
 
 // Runs `program` in `dir` with standard input, output and error on a new
 // pseudo-terminal in raw mode (so the terminal adds nothing to line ends),
@@ -45,6 +51,7 @@ private:
 
     int master_ = -1;
     int pid_ = -1;
+    std::string written_;
     TerminalRun run_;
 };
 

@@ -2,6 +2,7 @@
 // (POSIX: fork, pipes, mount).
 #include "tests/support/tool_test.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -32,7 +33,7 @@ namespace {
 
 // The command tail for the launcher, as the hexadecimal digits of its
 // bytes: Wine would convert a plain variable by its own locale.
-[[maybe_unused]] std::string hex_command_tail(const std::vector<std::string>& args) {
+std::string hex_command_tail(const std::vector<std::string>& args) {
     std::string tail;
     for (const std::string& arg : args) tail += (tail.empty() ? "" : " ") + arg;
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -44,24 +45,52 @@ namespace {
     return hex;
 }
 
+// Wine quotes an argument that is empty or holds a blank, a TAB or a
+// quote when it makes the program's command line; only then does the
+// launcher have to give the line as typed.
+bool wine_would_quote(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& arg) { return arg.empty() || arg.find_first_of(" \t\"") != std::string::npos; });
+}
+
+#ifdef WINDOWS_LAUNCHER
+constexpr const char* wine = WINE_EXECUTABLE;
+constexpr const char* launcher = WINDOWS_LAUNCHER;
+#else
+constexpr const char* wine = "";
+constexpr const char* launcher = "";
+#endif
+
+std::vector<std::string> command_words(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> words{program};
+    if constexpr (host_under_test == Host::windows) {
+        if (wine_would_quote(args)) {
+            ::setenv("TOOL_TEST_COMMAND_TAIL", hex_command_tail(args).c_str(), 1);
+            return {wine, launcher, program};
+        }
+        // Otherwise the program itself, so that a signal reaches it.
+        words.insert(words.begin(), wine);
+    }
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+}
+
 }  // namespace
 
 void exec_in(const std::filesystem::path& dir, const std::string& program, const std::vector<std::string>& args) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    std::vector<std::string> command{program};
-    if constexpr (host_under_test == Host::windows) {
-#ifdef WINDOWS_LAUNCHER
-        ::setenv("TOOL_TEST_COMMAND_TAIL", hex_command_tail(args).c_str(), 1);
-        command = {WINE_EXECUTABLE, WINDOWS_LAUNCHER, program};
-#endif
-    } else {
-        command.insert(command.end(), args.begin(), args.end());
-    }
+    std::vector<std::string> command = command_words(program, args);
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
+}
+
+std::string shell_command(const std::string& program) {
+    std::string command;
+    for (const std::string& word : command_words(program, {})) command += (command.empty() ? "'" : " '") + word + "'";
+    return command;
 }
 
 bool require_host(Host host) {

@@ -77,6 +77,11 @@ ToolResult run_tool(const std::string& program, const ToolCase& row, const std::
 [[noreturn]] void exec_in(const std::filesystem::path& dir, const std::string& program,
                           const std::vector<std::string>& args);
 
+// The shell words (quoted) that start `program`, for a test that runs it
+// through the shell; the arguments follow. Under Wine they must need no
+// quoting (no blank, TAB or quote in them).
+std::string shell_command(const std::string& program);
+
 // A program left running, for what must happen while it waits: its
 // standard input stays open until close_input().
 class RunningTool {
@@ -149,7 +154,8 @@ Files snapshot(const std::filesystem::path& dir);
 // every difference.
 std::string describe(const Files& files);
 
-// "{dir}" in an argument stands for the directory's absolute path.
+// "{dir}" in an argument stands for the directory's absolute path, and
+// "{drive}" ("{lower-case drive}") for the letter of the drive it is on.
 ToolCase in_dir(ToolCase row, const std::filesystem::path& dir);
 
 // A run in a prepared scratch directory: the files it meets, and the

@@ -128,7 +128,7 @@ TEST(TuneconvChecks, SameFileUnderTwoNamesIsRefusedAndNothingIsOpened) {
         {{"letter case", {"song.s3m", "SONG.S3M"}, "y\n", same_file}, song_only, {}},
         {{"a leading ./", {"./song.s3m", "song.s3m"}, "y\n", same_file}, song_only, {}},
         {{"a detour through ..", {"sub/../song.s3m", "song.s3m"}, "y\n", same_file}, song_and_subdirectory, {}},
-        {{"an explicit drive letter", {"C:song.s3m", "song.s3m"}, "y\n", same_file}, song_only, {}},
+        {{"an explicit drive letter", {"{drive}:song.s3m", "song.s3m"}, "y\n", same_file}, song_only, {}},
         {{"a symbolic link", {"song.s3m", "link.s3m"}, "y\n", same_file}, linked_song, {}},
         {{"a file that does not exist", {"none.s3m", "NONE.S3M"}, "", same_file}, song_only, {}},
     });
@@ -244,7 +244,9 @@ TEST(TuneconvChannels, FieldsAboveChannel8AreLeftOutWithOneWarningAtTheEnd) {
     });
 }
 
+// Ctrl-C as the POSIX host gives it: SIGINT.
 TEST(TuneconvOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
     ScratchDir dir;
     song_and_tune(dir.path());
     tool_test::RunningTool tool(program, {"song.s3m", "song.xat"}, dir.path());
@@ -264,6 +266,8 @@ TEST(TuneconvOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
 // by trying: the smallest one, in steps of 64 KiB, at which the small song
 // converts.
 TEST(TuneconvMemory, AnOutputImageThatCannotBeHadEndsTheRunWithError203) {
+    // An address-space limit leaves Wine itself no room to start.
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
 #ifdef DOS_TOOLS_SANITIZED
     GTEST_SKIP() << "the sanitizers reserve terabytes of address space, which no address-space limit leaves room for";
 #endif
