@@ -1,11 +1,13 @@
 // Every example of the manual pages and the README, run as a reader would
-// run it: each shell session in one scratch directory holding the files it
+// run it. Each shell session in one scratch directory holding the files it
 // names, the programs under their lower-case names on PATH, every command
 // in turn through bash and its output (standard error included, without
 // the CRs) compared with what the example shows; every nasm or Turbo
 // Pascal source fed to nasm or fpc -Mtp with the include file the session
 // before it wrote, and what comes out compared with values worked out
-// apart from the programs.
+// apart from the programs. The README's commands that call the programs
+// in build/ are run from a copy of the repository's top, and its output
+// of ./suite demo is compared with what the demo prints.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -190,6 +192,106 @@ std::vector<examples::Block> blocks_of(const Document& document) {
     examples::PageBlocks page = examples::manual_page_examples(text);
     EXPECT_EQ(page.fault, "") << document.path;
     return page.blocks;
+}
+
+// A command of the README run from the top of the repository, with the
+// programs where a build puts them; what it prints and writes as the
+// README's text says.
+struct RepositoryCommand {
+    std::string text;
+    std::string output;
+    std::function<void(const fs::path& top)> check;
+};
+
+const std::vector<RepositoryCommand> readme_commands = {
+    {"build/datainc/DATA2SRC -pb samples/logo.bin logo.inc", "",
+     [](const fs::path& top) {
+         EXPECT_EQ(tool_test::escaped(read_file(top / "logo.inc")),
+                   tool_test::escaped("   16,   0,  16,   0, 255, 254, 159, 243,\r\n"
+                                      "  159, 245, 159, 245, 159, 243, 128,   1,\r\n"
+                                      "  128,   1, 191, 253, 160,   5, 175, 245,\r\n"
+                                      "  160,   5, 175, 197, 160,   5, 160,   5,\r\n"
+                                      "  160,   5, 255, 255\r\n"));
+     }},
+    // "writes one line: TAB db TAB ` 128, 218, 255, 218, 128,  37,   0,  37` and CR LF"
+    {"build/sine/WAVETAB -ab sine.inc 8 0 255 1 0 360", "",
+     [](const fs::path& top) {
+         EXPECT_EQ(read_file(top / "sine.inc"), "\tdb\t 128, 218, 255, 218, 128,  37,   0,  37\r\n");
+     }},
+    // "prints nothing and writes the 2944 bytes ...: "XAT", 10h and the song's name"
+    {"build/tune/TUNECONV samples/tune.s3m tune.xat", "",
+     [](const fs::path& top) {
+         std::string tune = read_file(top / "tune.xat");
+         EXPECT_EQ(tune.size(), 2944u);
+         EXPECT_EQ(tool_test::escaped(tune.substr(0, 22)), tool_test::escaped("XAT\x10" "Floppy Drive Blues"));
+     }},
+    // "prints `Extracting palette from TITLE.LBM to TITLE.PAL` and writes title.pal"
+    {"cp samples/title.lbm . && build/palette/HUEDUMP '*.lbm' 0 16",
+     "Extracting palette from TITLE.LBM to TITLE.PAL\r\n",
+     [](const fs::path& top) {
+         const std::string first_lines =
+             "; first_color\t\tequ\t0\r\n; number_of_colors\tequ\t16\r\n\r\n\tdb\t63, 16,  0\t; 0\r\n";
+         EXPECT_EQ(read_file(top / "title.pal").substr(0, first_lines.size()), first_lines);
+     }},
+};
+
+// The top of the repository as the README's commands meet it: the samples,
+// and the programs at their places in a build directory named build/.
+void make_repository_top(const fs::path& top) {
+    fs::copy(fs::path(SOURCE_DIR) / "samples", top / "samples");
+    for (const auto& program : installed_suite::built_programs()) {
+        fs::path place = top / "build" / fs::path(program.path).lexically_relative(BUILD_DIR);
+        fs::create_directories(place.parent_path());
+        fs::create_symlink(program.path, place);
+    }
+}
+
+TEST(ReadmeCommands, PrintAndWriteWhatTheReadmeSays) {
+    std::set<std::string> run;
+    for (const examples::Block& block : examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "README.md"))) {
+        for (const std::string& line : block.lines) {
+            if (line.rfind("build/", 0) != 0 && line.find("&& build/") == std::string::npos) continue;
+            SCOPED_TRACE(line);
+            const RepositoryCommand* command = nullptr;
+            for (const RepositoryCommand& candidate : readme_commands)
+                if (candidate.text == line) command = &candidate;
+            if (command == nullptr) {
+                ADD_FAILURE() << "a README command that no test runs";
+                continue;
+            }
+            tool_test::ScratchDir top;
+            make_repository_top(top.path());
+            tool_test::ScratchDir bin;
+            tool_test::ToolResult result = run_command(top.path(), bin.path(), line, 0);
+            EXPECT_EQ(tool_test::escaped(result.output), tool_test::escaped(command->output));
+            EXPECT_EQ(result.status, 0);
+            command->check(top.path());
+            run.insert(line);
+        }
+    }
+    for (const RepositoryCommand& command : readme_commands)
+        EXPECT_EQ(run.count(command.text), 1u) << "no longer in the README: " << command.text;
+}
+
+// The README shows what ./suite demo prints after its build; the demo's
+// show_demo run on this build must print it.
+TEST(ReadmeDemo, ShowsWhatTheDemoPrints) {
+    const examples::Block* shown = nullptr;
+    std::vector<examples::Block> blocks = examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "README.md"));
+    for (const examples::Block& block : blocks)
+        if (!block.lines.empty() && block.lines[0].rfind("== samples/logo.bin", 0) == 0) shown = &block;
+    ASSERT_NE(shown, nullptr) << "the README shows no output of ./suite demo";
+    // The README spells out TAB as <TAB> and CR LF as <CR><LF>, as the demo does.
+    tool_test::ScratchDir dir;
+    tool_test::ToolCase demo{"show_demo",
+                             {"-i", "PATH=/usr/bin:/bin", "LC_ALL=C", "TMPDIR=" + dir.path().string(), BASH_EXECUTABLE,
+                              "-c", "exec 2>&1; source \"$1\"; show_demo \"$2\"", "show_demo", SOURCE_DIR "/suite", BUILD_DIR},
+                             "",
+                             ""};
+    tool_test::ToolResult result = tool_test::run_tool(ENV_EXECUTABLE, demo, dir.path());
+    EXPECT_EQ(result.status, 0);
+    std::vector<std::string> lines = examples::terminal_lines(result.output);
+    EXPECT_TRUE(examples::shows(shown->lines, lines)) << "README:\n" << numbered(shown->lines) << "demo:\n" << numbered(lines);
 }
 
 class DocumentExamples : public ::testing::TestWithParam<Document> {};
