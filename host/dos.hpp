@@ -39,8 +39,9 @@ inline constexpr std::uint8_t archive = 0x20;
 inline constexpr std::uint8_t all = 0x3F;
 }  // namespace attribute
 
-// Start of every program: Ctrl-C ends it with status 255, a closed pipe is a
-// failing write, and the terminal's character set is looked up.
+// Start of every program: Ctrl-C ends it with status 255, a closed pipe and
+// a file-size limit give failing writes (not signals), and the terminal's
+// character set is looked up.
 void start_program();
 
 // The command tail: the host arguments joined by one blank.

@@ -173,6 +173,9 @@ void start_program() {
     // A program started with Ctrl-C ignored (a background job) keeps it so.
     if (before.sa_handler == SIG_IGN) ::sigaction(SIGINT, &before, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit (ulimit -f) makes the crossing write short and the
+    // next one fail with EFBIG, a full disk; its signal would kill the run.
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string command_tail(int argc, char** argv) {

@@ -341,6 +341,10 @@ TEST(HuedumpFailures, TheFirstFailingStepEndsTheRunWithTheRuntimeErrorReport) {
              fs::create_symlink("/dev/full", dir / "b.pal");
          }),
          {{"a.pal", pal}}},
+        {{"a file-size limit (ulimit -f): the palette file keeps the bytes up to it", {"*.lbm", "0", "16"}, "",
+          a_done + "Runtime error 101 at 0005:001A.\r\n", 101, 200},
+         around([&](const fs::path& dir) { write_file(dir / "b.lbm", good); }),
+         {{"a.pal", pal.substr(0, 200)}}},
     });
 }
 
