@@ -35,8 +35,7 @@ public:
     const std::optional<common::Stop>& stop() const { return stop_; }
 
     void open_picture() {
-        check(picture_.open(files_.picture, common::Access::read_write, common::NameLookup::exact),
-              PaletteStep::open_picture);
+        check(picture_.open(files_.picture, common::Access::read_write), PaletteStep::open_picture);
     }
 
     // Reads exactly buffer.size() bytes from `position`: 100 when the
@@ -53,7 +52,7 @@ public:
     }
 
     void write_palette_file(std::string_view text) {
-        if (failed() || !check(palette_file_.create(files_.palette, common::NameLookup::exact), PaletteStep::create_palette))
+        if (failed() || !check(palette_file_.create(files_.palette), PaletteStep::create_palette))
             return;
         // Line by line, each tested as it is written.
         while (!text.empty()) {
@@ -126,12 +125,12 @@ std::optional<common::Stop> extract_palette(const PictureFiles& files, ColorRang
     if (work.failed()) return work.stop();
 
     if (!range_fits(colors_for_planes(std::to_integer<std::uint8_t>(planes[0])), range)) {
-        work.say("Cannot extract a palette of that size from " + files.picture.expanded, PaletteStep::size_line);
+        work.say("Cannot extract a palette of that size from " + files.picture.shown, PaletteStep::size_line);
         work.close_picture(PaletteStep::close_refused);
         return work.stop();
     }
 
-    work.say("Extracting palette from " + files.picture.expanded + " to " + files.palette.expanded,
+    work.say("Extracting palette from " + files.picture.shown + " to " + files.palette.shown,
              PaletteStep::extracting_line);
     std::array<std::byte, 3 * max_colors> color_map{};
     std::span<std::byte> wanted(color_map.data(), 3 * std::size_t{range.count});

@@ -202,7 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     common::SearchMatch match;
     match.name = "FUZZ.LBM";
     match.host_name = picture_path.filename().string();
-    palette::PictureFiles files = palette::picture_files(directory, match);
+    // The host form of an absolute host directory is itself.
+    palette::PictureFiles files = palette::picture_files({directory, directory}, match);
 
     MemoryDevice device(flags & 8);
     std::optional<common::Stop> status;

@@ -241,14 +241,28 @@ TEST(HuedumpNames, WildcardsDirectoriesAndLetterCase) {
     const std::string all_lbm = extracting(".SECRET.LBM", ".SECRET.PAL") + extracting("TITLE.LBM", "TITLE.PAL") +
                                 extracting("ZEBRA.LBM", "ZEBRA.PAL") + extracting("MIXED.LBM", "MIXED.PAL") +
                                 extracting("MY.PIC.LBM", "MY.PIC.PAL");
-    const Files all_lbm_files = {{".secret.pal", pal}, {"Title.pal", pal}, {"ZEBRA.PAL", pal}, {"mixed.PAL", pal}, {"my.pic.pal", pal}};
+    const Files all_lbm_files = {{".secret.pal", pal}, {"Title.pal", pal}, {"ZEBRA.PAL", pal}, {"mixed.Pal", pal}, {"my.pic.pal", pal}};
+    // The messages of *.lbm behind a directory part.
+    auto all_lbm_in = [](const std::string& directory) {
+        std::string lines;
+        for (const char* name : {".SECRET", "TITLE", "ZEBRA", "MIXED", "MY.PIC"})
+            lines += extracting(directory + name + ".LBM", directory + name + ".PAL");
+        return lines;
+    };
+    // A link to a directory whose parent holds a picture of its own.
+    auto gallery_with_link = [&](const fs::path& dir) {
+        gallery(dir);
+        fs::create_directories(dir / "elsewhere" / "target");
+        write_file(dir / "elsewhere" / "stray.lbm", hand_made(4, colours));
+        fs::create_directory_symlink("elsewhere/target", dir / "link");
+    };
     run_scenes({
         {{"*.lbm: hidden files too, in byte order of the host names", {"*.lbm", "2", "1"}, "", all_lbm}, gallery, all_lbm_files},
         {{"*.LBM: the same", {"*.LBM", "2", "1"}, "", all_lbm}, gallery, all_lbm_files},
         {{"? takes one character or none", {"?????.lbm", "2", "1"}, "",
           extracting("TITLE.LBM", "TITLE.PAL") + extracting("ZEBRA.LBM", "ZEBRA.PAL") + extracting("MIXED.LBM", "MIXED.PAL")},
          gallery,
-         {{"Title.pal", pal}, {"ZEBRA.PAL", pal}, {"mixed.PAL", pal}}},
+         {{"Title.pal", pal}, {"ZEBRA.PAL", pal}, {"mixed.Pal", pal}}},
         {{"a directory part with /", {"sub/*.bbm", "2", "1"}, "",
           extracting("sub/TWO.BBM", "sub/TWO.PAL") + extracting("sub/INNER.BBM", "sub/INNER.PAL")},
          gallery,
@@ -260,6 +274,16 @@ TEST(HuedumpNames, WildcardsDirectoriesAndLetterCase) {
         {{"one name, found whatever its case", {"TITLE.LBM", "2", "1"}, "", extracting("TITLE.LBM", "TITLE.PAL")},
          gallery,
          {{"Title.pal", pal}}},
+        {{"a directory that does not exist, then ..: the current directory", {"nodir\\..\\*.lbm", "2", "1"}, "",
+          all_lbm_in("nodir\\..\\")},
+         gallery,
+         all_lbm_files},
+        {{"a file, then ..: the current directory", {"notes.txt/../*.lbm", "2", "1"}, "", all_lbm_in("notes.txt/../")},
+         gallery,
+         all_lbm_files},
+        {{"a link, then ..: the directory that holds the link", {"link/../*.lbm", "2", "1"}, "", all_lbm_in("link/../")},
+         gallery_with_link,
+         all_lbm_files},
     });
 }
 
@@ -271,7 +295,59 @@ TEST(HuedumpNames, TwoPicturesWhoseNamesDifferOnlyInCaseGetTwoPaletteFiles) {
                      write_file(dir / "A.LBM", hand_made(4, b));
                      write_file(dir / "a.lbm", hand_made(2, a));
                  },
-                 {{"A.PAL", palette_file(0, 4, b)}, {"a.pal", palette_file(0, 4, a)}}}});
+                 {{"A.PAL", palette_file(0, 4, b)}, {"a.pal", palette_file(0, 4, a)}}},
+                {{"x.Lbm and x.LBM: PAL in the case of each extension, letter by letter", {"*.lbm", "0", "4"}, "",
+                  extracting("X.LBM", "X.PAL") + extracting("X.LBM", "X.PAL")},
+                 [&](const fs::path& dir) {
+                     write_file(dir / "x.LBM", hand_made(4, b));
+                     write_file(dir / "x.Lbm", hand_made(2, a));
+                 },
+                 {{"x.PAL", palette_file(0, 4, b)}, {"x.Pal", palette_file(0, 4, a)}}}});
+}
+
+// A host name as the messages show it: a-z upper-cased, nothing else.
+std::string dos_form(std::string name) {
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+// Every file of a match is opened by the host entry's own name: "\", ":",
+// wildcards, blanks and quotes in it are part of the name, never a
+// separator, a drive or a pattern. Only the messages show the DOS form.
+TEST(HuedumpNames, EveryCharacterOfAHostNameIsPartOfIt) {
+    const std::string a = distinct_colours(4), b = distinct_colours(16).substr(12);
+    const std::string old_palette = "old palette\r\n";
+    const char* odd_names[] = {"a\\b", "c:x", "q?", "s*", "t x", "u\"'"};
+    std::string odd_lines;
+    Files odd_palettes;
+    for (const char* name : odd_names) {
+        odd_lines += extracting(dos_form(name) + ".LBM", dos_form(name) + ".PAL");
+        odd_palettes[std::string(name) + ".pal"] = palette_file(0, 4, a);
+    }
+    odd_palettes["z.pal"] = palette_file(0, 4, b);
+    run_scenes({
+        {{"a\\b.lbm beside a/b.lbm", {"*.lbm", "0", "4"}, "", extracting("A\\B.LBM", "A\\B.PAL")},
+         [&](const fs::path& dir) {
+             write_file(dir / "a\\b.lbm", hand_made(2, a));
+             fs::create_directory(dir / "a");
+             write_file(dir / "a" / "b.lbm", hand_made(4, b));
+         },
+         {{"a\\b.pal", palette_file(0, 4, a)}}},
+        {{"c:x.lbm beside x.lbm and its palette file", {"c*.lbm", "0", "4"}, "", extracting("C:X.LBM", "C:X.PAL")},
+         [&](const fs::path& dir) {
+             write_file(dir / "c:x.lbm", hand_made(2, a));
+             write_file(dir / "x.lbm", hand_made(4, b));
+             write_file(dir / "x.pal", old_palette);
+         },
+         {{"c:x.pal", palette_file(0, 4, a)}}},
+        {{"such names alone, then a plain one", {"*.lbm", "0", "4"}, "", odd_lines + extracting("Z.LBM", "Z.PAL")},
+         [&](const fs::path& dir) {
+             for (const char* name : odd_names) write_file(dir / (std::string(name) + ".lbm"), hand_made(2, a));
+             write_file(dir / "z.lbm", hand_made(4, b));
+         },
+         odd_palettes},
+    });
 }
 
 TEST(HuedumpNames, AnAbsolutePatternNamesTheFilesShownAsTyped) {
@@ -341,6 +417,10 @@ TEST(HuedumpFailures, TheFirstFailingStepEndsTheRunWithTheRuntimeErrorReport) {
              fs::create_symlink("/dev/full", dir / "b.pal");
          }),
          {{"a.pal", pal}}},
+        {{"a file-size limit (ulimit -f): the palette file keeps the bytes up to it", {"*.lbm", "0", "16"}, "",
+          a_done + "Runtime error 101 at 0005:001A.\r\n", 101, 200},
+         around([&](const fs::path& dir) { write_file(dir / "b.lbm", good); }),
+         {{"a.pal", pal.substr(0, 200)}}},
     });
 }
 

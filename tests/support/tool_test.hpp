@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ struct ToolCase {
     std::string input;              // standard input (up to 64 KiB), then end of input
     std::string output;             // standard output, byte for byte
     int status = 0;                 // exit status
+    // The largest file the program may write, in bytes, as `ulimit -f` sets
+    // it in a shell (with the default action of its signal); none: no limit.
+    std::optional<std::uint64_t> file_size_limit = std::nullopt;
 };
 
 struct ToolResult {
@@ -50,16 +55,18 @@ struct ToolResult {
 // Runs `program` in `dir` with `row`'s arguments and input.
 ToolResult run_tool(const std::string& program, const ToolCase& row, const std::filesystem::path& dir);
 
-// In a child process: enters `dir` and becomes `program`; ends with 126
-// or 127 when that fails.
+// In a child process: enters `dir`, applies the file-size limit if one is
+// given, and becomes `program`; ends with 126 or 127 when that fails.
 [[noreturn]] void exec_in(const std::filesystem::path& dir, const std::string& program,
-                          const std::vector<std::string>& args);
+                          const std::vector<std::string>& args,
+                          std::optional<std::uint64_t> file_size_limit = std::nullopt);
 
 // A program left running, for what must happen while it waits: its
 // standard input stays open until close_input().
 class RunningTool {
 public:
-    RunningTool(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir);
+    RunningTool(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir,
+                std::optional<std::uint64_t> file_size_limit = std::nullopt);
     ~RunningTool();
     RunningTool(const RunningTool&) = delete;
     RunningTool& operator=(const RunningTool&) = delete;
