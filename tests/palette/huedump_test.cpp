@@ -93,12 +93,35 @@ IlbmContents read_chunks(const std::string& picture) {
     return contents;
 }
 
-// A picture made by hand: the plane count at 28, the colour map at 48.
+std::string big_endian_32_bytes(std::size_t value) {
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift & 0xFF);
+    return bytes;
+}
+
+// One IFF chunk: its id, its length, its data padded to an even length.
+std::string chunk(const std::string& id, const std::string& data) {
+    return id + big_endian_32_bytes(data.size()) + data + (data.size() % 2 ? std::string(1, '\0') : "");
+}
+
+// An ILBM file of these chunks, the FORM's length that of all of them.
+std::string form(const std::string& chunks) { return "FORMXXXXILBM" + chunks; }
+std::string with_form_length(std::string picture) {
+    return picture.replace(4, 4, big_endian_32_bytes(picture.size() - 8));
+}
+
+// A bitmap header of 20 bytes whose plane count stands at byte 8 (byte 28
+// of the file when it is the first chunk).
+std::string bitmap_header(int planes) {
+    std::string header(20, '\0');
+    header[8] = static_cast<char>(planes);
+    return chunk("BMHD", header);
+}
+
+// A picture made by hand in the writer's layout: the bitmap header, then
+// the colour map (the plane count at 28, the colours from 48 on).
 std::string hand_made(int planes, const std::string& color_map) {
-    using namespace std::string_literals;
-    std::string picture = "FORM\0\0\0\0ILBMBMHD\0\0\0\x14"s + std::string(20, '\0') + "CMAP\0\0\0\0"s;
-    picture[28] = static_cast<char>(planes);
-    return picture + color_map;
+    return with_form_length(form(bitmap_header(planes) + chunk("CMAP", color_map)));
 }
 
 // The palette file for colours first.. of a colour map, written out with
