@@ -13,7 +13,11 @@
 // The colour map is the first CMAP chunk, looked up by walking the chunks
 // from byte 12, since writers may put others (CAMG, ANNO, AUTH, ...) before
 // it; colour k is red, green, blue at 3 x k of its data, and it holds
-// length / 3 colours. Neither ids nor the form type are tested otherwise.
+// length / 3 colours. A file that ends before any CMAP has none, unless the
+// FORM's length (bytes 4 to 7) says it goes on: then it is cut short, and
+// its colours are taken to lie beyond its end, as for a picture that ends
+// inside its colour map. Neither ids nor the form type are tested
+// otherwise.
 //
 // Palette file (CR LF line ends, \t a TAB):
 //
@@ -50,8 +54,8 @@ bool range_fits(std::uint16_t colors, ColorRange range);
 // What the walk over the chunks found about the colour map.
 enum class ColorMapState {
     present,    // a CMAP chunk whose header is in the file
-    missing,    // the file ends, where its FORM says, without one
-    cut_short,  // the file ends before its FORM says, before any CMAP
+    missing,    // none in a file as long as its FORM says, or longer
+    cut_short,  // none before the file ends short of its FORM's length
 };
 
 // The colour map of a picture: colour k is read at data_at + 3 x k. For a
