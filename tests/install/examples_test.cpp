@@ -61,10 +61,18 @@ void copy_sample(const fs::path& dir, const std::string& sample_name, const std:
 
 // A 256-colour picture as HUEDUMP reads it: 8 planes in byte 28 of the
 // bitmap header, the colour map from byte 48.
+// An IFF ILBM file of 8 planes: FORM, the bitmap header, a colour map of
+// 256 random colours.
 std::string picture_of_256_colours(unsigned seed) {
-    std::string picture(48, '\0');
-    picture[28] = 8;
-    return picture + tool_test::random_bytes(3 * 256, seed);
+    auto big_endian = [](std::uint32_t n) {
+        return std::string{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                           static_cast<char>(n)};
+    };
+    std::string header(20, '\0');
+    header[8] = 8;  // planes, byte 28 of the file
+    std::string chunks = "BMHD" + big_endian(20) + header + "CMAP" + big_endian(3 * 256) +
+                         tool_test::random_bytes(3 * 256, seed);
+    return "FORM" + big_endian(static_cast<std::uint32_t>(4 + chunks.size())) + "ILBM" + chunks;
 }
 
 std::string one_a_line(const std::vector<long>& values) {

@@ -28,10 +28,12 @@ struct ProgramJob {
     SceneRow scene;
 };
 
-// A picture of 1 bit plane (2 colours): byte 28 holds the plane count and
-// the colour map starts at byte 48.
+// A picture of 1 bit plane (2 colours) as ILBM writers lay it out: the
+// FORM, the bitmap header (the plane count at byte 28), then the colour
+// map chunk of 2 colours (its data from byte 48 on).
 std::string two_colour_picture() {
-    std::string picture(48, '\0');
+    using namespace std::string_literals;
+    std::string picture = "FORM\0\0\0\x2EILBMBMHD\0\0\0\x14"s + std::string(20, '\0') + "CMAP\0\0\0\x06"s;
     picture[28] = 1;
     const char colour_map[] = {'\xFF', '\x80', '\x00', '\x03', '\x04', '\xFC'};
     return picture + std::string(colour_map, sizeof colour_map);

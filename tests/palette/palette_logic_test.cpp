@@ -149,6 +149,28 @@ TEST(RangeTest, PlanesGiveTheColourCountAndTheSumIsTakenInFull) {
             << row.range.first << "+" << row.range.count << " of " << row.colors;
 }
 
+TEST(RangeTest, TheColourMapMustHoldTheRangeUnlessThePictureIsCutShort) {
+    using palette::ColorMap;
+    using palette::ColorMapState;
+    struct Row {
+        ColorMap map;
+        ColorRange range;
+        bool holds;
+    };
+    const Row rows[] = {
+        {{ColorMapState::present, 48, 15}, {0, 15}, true},
+        {{ColorMapState::present, 48, 15}, {0, 16}, false},
+        {{ColorMapState::present, 48, 15}, {15, 0}, true},
+        {{ColorMapState::present, 48, 15}, {16, 0}, false},
+        {{ColorMapState::present, 48, 256}, {65535, 1}, false},  // 65536: no wrap-around at 16 bits
+        {{ColorMapState::missing, 48, 0}, {0, 0}, false},
+        {{ColorMapState::cut_short, 48, 0}, {0, 16}, true},      // the read of the colours finds the end
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(palette::map_holds(row.map, row.range), row.holds)
+            << row.range.first << "+" << row.range.count << " of " << row.map.colors;
+}
+
 TEST(PaletteText, HeaderLinesThenOneDbLinePerColour) {
     const std::string color_map("\xFF\x80\x00" "\x03\x04\xFF" "\x0A\x14\x1E", 9);
     EXPECT_EQ(tool_test::escaped(palette::palette_text({5, 3}, std::as_bytes(std::span(color_map)))),
