@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/command_line.hpp"
+#include "sine/nearest.hpp"
 
 namespace sine {
 namespace {
@@ -73,10 +74,8 @@ std::optional<Real> parse_real(std::string_view text) {
 }
 
 std::optional<std::int32_t> nearest_integer(Real value) {
-    // std::round takes halves away from zero and is exact.
-    Real nearest = std::round(value);
-    if (!(nearest >= -2147483648.0 && nearest <= 2147483647.0)) return std::nullopt;
-    return static_cast<std::int32_t>(nearest);
+    if (!nearest_fits_32_bits(value)) return std::nullopt;
+    return nearest_within_32_bits(value);
 }
 
 Real folded_sine(Real radians) {

@@ -4,18 +4,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "common/decimal.hpp"
+#include "sine/nearest.hpp"
 
 namespace sine {
 namespace {
 
-constexpr int fields_per_line = 8;
+constexpr std::size_t fields_per_line = 8;
 
 // The width of the most negative value of each size: -128, -32768 and
 // -2147483648 fill their fields exactly.
-int field_width(common::ElementSize size) {
+constexpr int field_width(common::ElementSize size) {
     switch (size) {
         case common::ElementSize::byte:
             return 4;
@@ -65,40 +69,233 @@ private:
     TableStatus status_;
 };
 
-// The text of one entry in its place on its line: the line prefix or a
-// comma before the field, and after the eighth field the line suffix and
-// CR LF.
-class Layout {
-public:
-    explicit Layout(common::IncludeCode code)
-        : format_(common::decode_include_command(code)), width_(field_width(format_.size)) {}
+// The decimal digits of 0..99 in pairs, for the fields below.
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
 
-    void write_entry(std::int64_t index, std::int32_t value, common::TextSink& sink) const {
-        std::array<char, 64> text;
-        int place = static_cast<int>((index - 1) % fields_per_line);
-        char* out = put(text.data(), place == 0 ? format_.line_prefix : std::string_view(","));
-        out = common::put_decimal_field(out, value, width_);
-        if (place == fields_per_line - 1) {
-            out = put(out, format_.line_suffix);
-            out = put(out, "\r\n");
+// A short piece of text (at most four characters) put with one store of
+// four; what lies beyond its size is overwritten by what follows.
+struct ShortText {
+    std::array<char, 4> padded{' ', ' ', ' ', ' '};
+    std::size_t size = 0;
+};
+
+ShortText short_text(std::string_view first, std::string_view second = {}) {
+    ShortText text;
+    text.size = first.size() + second.size();
+    std::copy(second.begin(), second.end(), std::copy(first.begin(), first.end(), text.padded.begin()));
+    return text;
+}
+
+char* put_short_text(char* out, const ShortText& text) {
+    std::memcpy(out, text.padded.data(), text.padded.size());
+    return out + text.size;
+}
+
+// The text of the table, gathered in a block and handed to the sink in
+// writes of a block each: the entries one after another in their places
+// on their lines (the line prefix or a comma before each field, and after
+// the eighth field the line suffix and CR LF), for elements of `Size`.
+template <common::ElementSize Size>
+class TableText {
+public:
+    TableText(const common::IncludeFormat& format, common::TextSink& sink)
+        : line_head_(short_text(format.line_prefix)), line_end_(short_text(format.line_suffix, "\r\n")), sink_(sink) {}
+
+    // Puts the text of `values`, the entries that follow those put before.
+    void put_entries(std::span<const std::int32_t> values) {
+        if (block_.size() - used_ < values.size() * longest_entry) pass_on();
+        // The place in the block and on the line are kept in locals: the
+        // stores of characters could alias any member.
+        char* const block = block_.data();
+        char* out = block + used_;
+        std::size_t place = place_;
+        std::size_t next = 0;
+        auto put_one = [&](std::int32_t value) {
+            if (place == 0) {
+                out = put_short_text(out, line_head_);
+            } else {
+                *out++ = ',';
+            }
+            out = put_field(out, value);
+            if (++place == fields_per_line) {
+                out = put_short_text(out, line_end_);
+                place = 0;
+            }
+        };
+        while (place != 0 && next < values.size()) put_one(values[next++]);
+        // Whole lines, without counting places.
+        for (; values.size() - next >= fields_per_line; next += fields_per_line) {
+            out = put_short_text(out, line_head_);
+            out = put_field(out, values[next]);
+            for (std::size_t i = 1; i < fields_per_line; ++i) {
+                *out++ = ',';
+                out = put_field(out, values[next + i]);
+            }
+            out = put_short_text(out, line_end_);
         }
-        // A refused write (a failure is pending) skips the text only; the
-        // computation goes on, so a limit broken later still ends the run.
-        sink.write_text({text.data(), static_cast<std::size_t>(out - text.data())});
+        while (next < values.size()) put_one(values[next++]);
+        used_ = static_cast<std::size_t>(out - block);
+        place_ = place;
+    }
+
+    // Hands the text gathered so far to the sink. A refused write (a
+    // failure is pending) skips the text only; the computation goes on, so
+    // a limit broken later still ends the run.
+    void pass_on() {
+        if (used_ > 0) sink_.write_text({block_.data(), used_});
+        used_ = 0;
     }
 
 private:
-    // std::copy, not memcpy: an empty text may have no data pointer.
-    static char* put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+    // The text goes out in writes of up to 1 MiB: beyond the buffer of a
+    // file, so directly, and few enough to cost little.
+    static constexpr std::size_t block_size = 1024 * 1024;
+    // The most that one entry adds: prefix, field, suffix and CR LF, with
+    // the slack of the stores of four and sixteen.
+    static constexpr std::size_t longest_entry = 4 + 16 + 4;
 
-    common::IncludeFormat format_;
-    int width_;
+    // The field right-aligned in field_width(Size) blanks, or longer
+    // when the value needs more room (never cut). A field that fits is
+    // put with stores only: a row of blanks, then the digits from the end
+    // of the field towards its start.
+    static char* put_field(char* out, std::int32_t value) {
+        constexpr int width = field_width(Size);
+        if (!fits_field(value)) return common::put_decimal_field(out, value, width);
+        bool negative = value < 0;
+        std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+        std::memcpy(out, blanks.data(), blanks.size());
+        char* start = out + width;
+        while (magnitude >= 100) {
+            start -= 2;
+            std::memcpy(start, &digit_pairs[(magnitude % 100) * 2], 2);
+            magnitude /= 100;
+        }
+        if (magnitude >= 10) {
+            start -= 2;
+            std::memcpy(start, &digit_pairs[magnitude * 2], 2);
+        } else {
+            *--start = static_cast<char>('0' + magnitude);
+        }
+        if (negative) *--start = '-';
+        return out + width;
+    }
+
+    // Whether the digits and sign of `value` take at most the field width.
+    static bool fits_field(std::int32_t value) {
+        constexpr int width = field_width(Size);
+        constexpr std::int64_t largest = power_of_ten(width) - 1;
+        constexpr std::int64_t smallest = -(power_of_ten(width - 1) - 1);
+        return value >= smallest && value <= largest;
+    }
+
+    static constexpr std::int64_t power_of_ten(int exponent) {
+        std::int64_t power = 1;
+        for (int i = 0; i < exponent; ++i) power *= 10;
+        return power;
+    }
+
+    static constexpr std::array<char, 16> blanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+    ShortText line_head_;
+    ShortText line_end_;
+    common::TextSink& sink_;
+    std::vector<char> block_ = std::vector<char>(block_size);
+    std::size_t used_ = 0;
+    std::size_t place_ = 0;
 };
+
+// The parts of the computation that are the same for every entry.
+struct Wave {
+    Real amplitude;
+    Real centre;
+    Real minimum_difference;
+};
+
+// The table value r at `angle` when no limit is near: true when none of
+// the tests of the step-by-step computation below can fire, which a
+// value within range and two nearest integers within 32 bits decide (a
+// minimum difference of 0 gives no finite steps). The values are those
+// of the step-by-step computation, operation for operation.
+bool table_value_within_limits(const Wave& wave, Real angle, std::int32_t& r) {
+    Real v = sine_term(angle, wave.amplitude) + wave.centre;
+    Real steps = v / wave.minimum_difference;
+    if (!(std::fabs(v) <= largest_real && nearest_fits_32_bits(steps))) return false;
+    Real table_value = static_cast<Real>(nearest_within_32_bits(steps)) * wave.minimum_difference;
+    if (!nearest_fits_32_bits(table_value)) return false;
+    r = nearest_within_32_bits(table_value);
+    return true;
+}
+
+// The table value r at `angle`, step by step, each limit tested where it
+// can break: the first broken one is kept in `real`.
+std::int32_t checked_table_value(const Wave& wave, Real angle, Arithmetic& real) {
+    Real v = real.add(sine_term(angle, wave.amplitude), wave.centre, TableStep::value);
+    std::int32_t q = real.nearest(real.divide(v, wave.minimum_difference, TableStep::steps), TableStep::steps);
+    return real.nearest(real.multiply(static_cast<Real>(q), wave.minimum_difference, TableStep::table_value),
+                        TableStep::table_value);
+}
+
+// The table is computed a batch of entries at a time, and each batch is
+// then put as text: the two loops run faster apart than interleaved.
+constexpr std::size_t batch_size = 1024;
+
+// The entries of the next batch, at most `wanted`, into `values`; it stops
+// after the entry whose computation (or the step to the next angle) broke
+// a limit, kept in `real`, leaving out an entry whose value broke it.
+std::size_t compute_batch(TableKind kind, const Wave& wave, Real step, Arithmetic& real, Real& angle,
+                          std::int32_t& previous, std::span<std::int32_t> values) {
+    std::size_t computed = 0;
+    while (computed < values.size()) {
+        std::int32_t r = 0;
+        if (!table_value_within_limits(wave, angle, r)) {
+            r = checked_table_value(wave, angle, real);
+            if (!real.ok()) break;
+        }
+        std::int32_t output = r;
+        if (kind == TableKind::differences) {
+            // Two's complement: a difference beyond 32 bits wraps.
+            output = static_cast<std::int32_t>(static_cast<std::uint32_t>(r) - static_cast<std::uint32_t>(previous));
+            previous = r;
+        }
+        values[computed++] = output;
+
+        // One addition per entry; the angle is never recomputed from the index.
+        angle = real.add(angle, step, TableStep::next_angle);
+        if (!real.ok()) break;
+    }
+    return computed;
+}
+
+template <common::ElementSize Size>
+TableStatus write_entries(TableKind kind, const TableRequest& request, const Wave& wave, Real step, Arithmetic& real,
+                          common::TextSink& sink) {
+    TableText<Size> text(common::decode_include_command(request.code), sink);
+    std::array<std::int32_t, batch_size> values;
+    Real angle = request.start_angle;
+    std::int32_t previous = 0;
+    std::int64_t left = request.entry_count;
+    while (left > 0 && real.ok()) {
+        auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, batch_size));
+        std::size_t computed = compute_batch(kind, wave, step, real, angle, previous, std::span(values).first(wanted));
+        text.put_entries(std::span(values).first(computed));
+        left -= static_cast<std::int64_t>(computed);
+    }
+    // The text of the entries before a broken limit goes out too.
+    text.pass_on();
+    return real.status();
+}
 
 }  // namespace
 
 TableStatus write_table(TableKind kind, const TableRequest& request, common::TextSink& sink) {
-    const Layout layout(request.code);
     Arithmetic real;
     Real amplitude =
         real.divide(real.subtract(request.maximum, request.minimum, TableStep::amplitude), 2, TableStep::amplitude);
@@ -108,29 +305,16 @@ TableStatus write_table(TableKind kind, const TableRequest& request, common::Tex
                             static_cast<Real>(request.entry_count), TableStep::angle_step);
     if (!real.ok()) return real.status();
 
-    Real angle = request.start_angle;
-    std::int32_t previous = 0;
-    for (std::int64_t index = 1; index <= request.entry_count; ++index) {
-        Real v = real.add(sine_term(angle, amplitude), centre, TableStep::value);
-        std::int32_t q = real.nearest(real.divide(v, request.minimum_difference, TableStep::steps), TableStep::steps);
-        std::int32_t r =
-            real.nearest(real.multiply(static_cast<Real>(q), request.minimum_difference, TableStep::table_value),
-                         TableStep::table_value);
-        if (!real.ok()) return real.status();
-
-        std::int32_t output = r;
-        if (kind == TableKind::differences) {
-            // Two's complement: a difference beyond 32 bits wraps.
-            output = static_cast<std::int32_t>(static_cast<std::uint32_t>(r) - static_cast<std::uint32_t>(previous));
-            previous = r;
-        }
-        layout.write_entry(index, output, sink);
-
-        // One addition per entry; the angle is never recomputed from the index.
-        angle = real.add(angle, step, TableStep::next_angle);
-        if (!real.ok()) return real.status();
+    const Wave wave{amplitude, centre, request.minimum_difference};
+    switch (common::decode_include_command(request.code).size) {
+        case common::ElementSize::byte:
+            return write_entries<common::ElementSize::byte>(kind, request, wave, step, real, sink);
+        case common::ElementSize::word:
+            return write_entries<common::ElementSize::word>(kind, request, wave, step, real, sink);
+        case common::ElementSize::doubleword:
+            break;
     }
-    return real.status();
+    return write_entries<common::ElementSize::doubleword>(kind, request, wave, step, real, sink);
 }
 
 }  // namespace sine
