@@ -1,12 +1,10 @@
-// Real-number syntax, the nearest-integer rule and the folded sine.
+// Real-number syntax and the nearest-integer rule.
 #include "sine/real_number.hpp"
 
 #include <charconv>
-#include <cmath>
 #include <string>
 
 #include "common/command_line.hpp"
-#include "sine/nearest.hpp"
 
 namespace sine {
 namespace {
@@ -77,22 +75,5 @@ std::optional<std::int32_t> nearest_integer(Real value) {
     if (!nearest_fits_32_bits(value)) return std::nullopt;
     return nearest_within_32_bits(value);
 }
-
-Real folded_sine(Real radians) {
-    bool negative = radians < 0;
-    Real a = std::fmod(std::fabs(radians), 2 * pi);  // exact: whole turns off
-    // Both folds are exact subtractions of numbers within a factor of two
-    // of each other, so pi itself lands on exactly 0.
-    if (a >= pi) {
-        a -= pi;
-        negative = !negative;
-    }
-    if (a > pi / 2) a = pi - a;
-    Real s = std::sin(a);
-    if (s == 0) return 0;
-    return negative ? -s : s;
-}
-
-Real sine_term(Real degrees, Real amplitude) { return folded_sine(degrees / 180 * pi) * amplitude; }
 
 }  // namespace sine

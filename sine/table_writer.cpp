@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/decimal.hpp"
-#include "sine/nearest.hpp"
 
 namespace sine {
 namespace {
@@ -77,6 +76,26 @@ constexpr std::array<char, 200> digit_pairs = [] {
         pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
     }
     return pairs;
+}();
+
+// The fields of four characters of -999..9999, right-aligned in blanks:
+// those of most tables, each put with one store.
+constexpr std::int32_t smallest_short_field = -999;
+constexpr std::int32_t largest_short_field = 9999;
+constexpr auto short_fields = [] {
+    std::array<std::array<char, 4>, largest_short_field - smallest_short_field + 1> fields{};
+    for (std::int32_t value = smallest_short_field; value <= largest_short_field; ++value) {
+        auto& field = fields[static_cast<std::size_t>(value - smallest_short_field)];
+        field = {' ', ' ', ' ', ' '};
+        std::int32_t magnitude = value < 0 ? -value : value;
+        std::size_t at = field.size();
+        do {
+            field[--at] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude > 0);
+        if (value < 0) field[--at] = '-';
+    }
+    return fields;
 }();
 
 // A short piece of text (at most four characters) put with one store of
@@ -163,10 +182,17 @@ private:
 
     // The field right-aligned in field_width(Size) blanks, or longer
     // when the value needs more room (never cut). A field that fits is
-    // put with stores only: a row of blanks, then the digits from the end
-    // of the field towards its start.
+    // put with stores only: a row of blanks, then its last four characters
+    // from the table of short fields or the digits from the end of the
+    // field towards its start.
     static char* put_field(char* out, std::int32_t value) {
         constexpr int width = field_width(Size);
+        static_assert(width >= 4);
+        if (value >= smallest_short_field && value <= largest_short_field) {
+            std::memcpy(out, blanks.data(), blanks.size());
+            std::memcpy(out + width - 4, short_fields[static_cast<std::size_t>(value - smallest_short_field)].data(), 4);
+            return out + width;
+        }
         if (!fits_field(value)) return common::put_decimal_field(out, value, width);
         bool negative = value < 0;
         std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
@@ -243,6 +269,31 @@ std::int32_t checked_table_value(const Wave& wave, Real angle, Arithmetic& real)
                         TableStep::table_value);
 }
 
+// Whether the per-entry tests are needed: a test on the operands, once
+// per table, that proves none of them can fire (for most tables) or not.
+enum class EntryTests { none_can_fire, needed };
+
+// The proof, with a margin of 2^-40 against the rounding of each bound
+// (the rounding errors of the entries are below 2^-50 of them), in
+// comparisons that fail for NaN:
+// - |v| <= |amplitude| + |centre| (the sine is at most 1), within the
+//   largest real, and v / minimum difference within 32 bits;
+// - the nearest integer q is at most half a step further out, so
+//   |q x minimum difference| <= |v| + |minimum difference| / 2, also within
+//   32 bits;
+// - every angle lies within |start| + count x |step|, and half the
+//   largest real leaves more than the rounding of 2^31 additions.
+EntryTests entry_tests(const Wave& wave, Real start, Real step, std::int32_t count) {
+    constexpr Real margin = 1 + 0x1p-40;
+    constexpr Real largest_32_bits = 2147483647.0;
+    Real difference = std::fabs(wave.minimum_difference);
+    Real largest_v = (std::fabs(wave.amplitude) + std::fabs(wave.centre)) * margin;
+    bool values_fit = largest_v <= largest_real && largest_v / difference * margin <= largest_32_bits - 1 &&
+                      (largest_v + difference) * margin <= largest_32_bits;
+    bool angles_fit = (std::fabs(start) + static_cast<Real>(count) * std::fabs(step)) * margin <= largest_real / 2;
+    return values_fit && angles_fit ? EntryTests::none_can_fire : EntryTests::needed;
+}
+
 // The table is computed a batch of entries at a time, and each batch is
 // then put as text: the two loops run faster apart than interleaved.
 constexpr std::size_t batch_size = 1024;
@@ -250,12 +301,18 @@ constexpr std::size_t batch_size = 1024;
 // The entries of the next batch, at most `wanted`, into `values`; it stops
 // after the entry whose computation (or the step to the next angle) broke
 // a limit, kept in `real`, leaving out an entry whose value broke it.
+// Without tests the operations are the same, operation for operation.
+template <EntryTests Tests>
 std::size_t compute_batch(TableKind kind, const Wave& wave, Real step, Arithmetic& real, Real& angle,
                           std::int32_t& previous, std::span<std::int32_t> values) {
     std::size_t computed = 0;
     while (computed < values.size()) {
         std::int32_t r = 0;
-        if (!table_value_within_limits(wave, angle, r)) {
+        if constexpr (Tests == EntryTests::none_can_fire) {
+            Real v = sine_term(angle, wave.amplitude) + wave.centre;
+            std::int32_t q = nearest_within_32_bits(v / wave.minimum_difference);
+            r = nearest_within_32_bits(static_cast<Real>(q) * wave.minimum_difference);
+        } else if (!table_value_within_limits(wave, angle, r)) {
             r = checked_table_value(wave, angle, real);
             if (!real.ok()) break;
         }
@@ -268,13 +325,17 @@ std::size_t compute_batch(TableKind kind, const Wave& wave, Real step, Arithmeti
         values[computed++] = output;
 
         // One addition per entry; the angle is never recomputed from the index.
-        angle = real.add(angle, step, TableStep::next_angle);
-        if (!real.ok()) break;
+        if constexpr (Tests == EntryTests::none_can_fire) {
+            angle += step;
+        } else {
+            angle = real.add(angle, step, TableStep::next_angle);
+            if (!real.ok()) break;
+        }
     }
     return computed;
 }
 
-template <common::ElementSize Size>
+template <common::ElementSize Size, EntryTests Tests>
 TableStatus write_entries(TableKind kind, const TableRequest& request, const Wave& wave, Real step, Arithmetic& real,
                           common::TextSink& sink) {
     TableText<Size> text(common::decode_include_command(request.code), sink);
@@ -284,13 +345,22 @@ TableStatus write_entries(TableKind kind, const TableRequest& request, const Wav
     std::int64_t left = request.entry_count;
     while (left > 0 && real.ok()) {
         auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, batch_size));
-        std::size_t computed = compute_batch(kind, wave, step, real, angle, previous, std::span(values).first(wanted));
+        std::size_t computed =
+            compute_batch<Tests>(kind, wave, step, real, angle, previous, std::span(values).first(wanted));
         text.put_entries(std::span(values).first(computed));
         left -= static_cast<std::int64_t>(computed);
     }
     // The text of the entries before a broken limit goes out too.
     text.pass_on();
     return real.status();
+}
+
+template <common::ElementSize Size>
+TableStatus write_entries(TableKind kind, const TableRequest& request, const Wave& wave, Real step, Arithmetic& real,
+                          common::TextSink& sink) {
+    if (entry_tests(wave, request.start_angle, step, request.entry_count) == EntryTests::none_can_fire)
+        return write_entries<Size, EntryTests::none_can_fire>(kind, request, wave, step, real, sink);
+    return write_entries<Size, EntryTests::needed>(kind, request, wave, step, real, sink);
 }
 
 }  // namespace
