@@ -303,8 +303,12 @@ constexpr std::size_t batch_size = 1024;
 // a limit, kept in `real`, leaving out an entry whose value broke it.
 // Without tests the operations are the same, operation for operation.
 template <EntryTests Tests>
-std::size_t compute_batch(TableKind kind, const Wave& wave, Real step, Arithmetic& real, Real& angle,
-                          std::int32_t& previous, std::span<std::int32_t> values) {
+std::size_t compute_batch(TableKind kind, const Wave wave, Real step, Arithmetic& real, Real& next_angle,
+                          std::int32_t& previous_value, std::span<std::int32_t> values) {
+    // Locals, not the references, in the loop: the calls of the sine could
+    // reach anything that a reference leads to.
+    Real angle = next_angle;
+    std::int32_t previous = previous_value;
     std::size_t computed = 0;
     while (computed < values.size()) {
         std::int32_t r = 0;
@@ -332,6 +336,8 @@ std::size_t compute_batch(TableKind kind, const Wave& wave, Real step, Arithmeti
             if (!real.ok()) break;
         }
     }
+    next_angle = angle;
+    previous_value = previous;
     return computed;
 }
 
