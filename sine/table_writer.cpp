@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::size_t fields_per_line = 8;
 
+// The table is computed a batch of entries at a time, and each batch is
+// then put as text: the two loops run faster apart than interleaved.
+constexpr std::size_t batch_size = 1024;
+
 // The width of the most negative value of each size: -128, -32768 and
 // -2147483648 fill their fields exactly.
 constexpr int field_width(common::ElementSize size) {
@@ -127,7 +131,8 @@ public:
     TableText(const common::IncludeFormat& format, common::TextSink& sink)
         : line_head_(short_text(format.line_prefix)), line_end_(short_text(format.line_suffix, "\r\n")), sink_(sink) {}
 
-    // Puts the text of `values`, the entries that follow those put before.
+    // Puts the text of `values` (a batch at most), the entries that follow
+    // those put before.
     void put_entries(std::span<const std::int32_t> values) {
         if (block_.size() - used_ < values.size() * longest_entry) pass_on();
         // The place in the block and on the line are kept in locals: the
@@ -179,6 +184,7 @@ private:
     // The most that one entry adds: prefix, field, suffix and CR LF, with
     // the slack of the stores of four and sixteen.
     static constexpr std::size_t longest_entry = 4 + 16 + 4;
+    static_assert(batch_size * longest_entry <= block_size);
 
     // The field right-aligned in field_width(Size) blanks, or longer
     // when the value needs more room (never cut). A field that fits is
@@ -293,10 +299,6 @@ EntryTests entry_tests(const Wave& wave, Real start, Real step, std::int32_t cou
     bool angles_fit = (std::fabs(start) + static_cast<Real>(count) * std::fabs(step)) * margin <= largest_real / 2;
     return values_fit && angles_fit ? EntryTests::none_can_fire : EntryTests::needed;
 }
-
-// The table is computed a batch of entries at a time, and each batch is
-// then put as text: the two loops run faster apart than interleaved.
-constexpr std::size_t batch_size = 1024;
 
 // The entries of the next batch, at most `wanted`, into `values`; it stops
 // after the entry whose computation (or the step to the next angle) broke
