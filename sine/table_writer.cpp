@@ -195,8 +195,9 @@ private:
         constexpr int width = field_width(Size);
         static_assert(width >= 4);
         if (value >= smallest_short_field && value <= largest_short_field) {
+            const auto& field = short_fields[static_cast<std::size_t>(value - smallest_short_field)];
             std::memcpy(out, blanks.data(), blanks.size());
-            std::memcpy(out + width - 4, short_fields[static_cast<std::size_t>(value - smallest_short_field)].data(), 4);
+            std::memcpy(out + width - field.size(), field.data(), field.size());
             return out + width;
         }
         if (!fits_field(value)) return common::put_decimal_field(out, value, width);
