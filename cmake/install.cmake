@@ -1,30 +1,76 @@
 # Installation of the suite: every program under bin/ with its own DOS name
 # and a lower-case link to it for Unix habits (DATA2SRC and data2src), the
-# manual pages under share/man/man1, and a Debian package of all of it
-# (cpack -G DEB). Included from the top CMakeLists.txt after the program
-# folders, so that it sees which programs this tree builds.
+# manual pages under share/man/man1 (compressed, each also under the DOS
+# name), the copyright file and changelog under share/doc/dos-data-tools,
+# and a Debian package of all of it (cpack -G DEB) that lintian accepts.
+# Included from the top CMakeLists.txt after the program folders.
 include(GNUInstallDirs)
 
-set(DOS_TOOLS_PROGRAMS DATA2SRC WAVETAB WAVESTEP HUEDUMP)
-if(TARGET TUNECONV)
-  list(APPEND DOS_TOOLS_PROGRAMS TUNECONV)
-endif()
+set(DOS_TOOLS_PROGRAMS DATA2SRC WAVETAB WAVESTEP TUNECONV HUEDUMP)
+set(dos_tools_package dos-data-tools)
+set(dos_tools_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${dos_tools_package})
+set(dos_tools_man1dir ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Debian wants manual pages and changelogs compressed with gzip -9n (no
+# name, no time stamp, so the same page gives the same bytes).
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+set(dos_tools_compressed_dir ${CMAKE_BINARY_DIR}/compressed)
+set(dos_tools_compressed_files "")
+function(dos_tools_compress source compressed)
+  add_custom_command(OUTPUT ${dos_tools_compressed_dir}/${compressed}
+    COMMAND ${CMAKE_COMMAND} -DGZIP=${GZIP_EXECUTABLE} -DSOURCE=${source}
+            -DCOMPRESSED=${dos_tools_compressed_dir}/${compressed}
+            -P ${CMAKE_SOURCE_DIR}/cmake/compress.cmake
+    DEPENDS ${source} ${CMAKE_SOURCE_DIR}/cmake/compress.cmake
+    COMMENT "Compressing ${compressed}" VERBATIM)
+  set(dos_tools_compressed_files ${dos_tools_compressed_files} ${dos_tools_compressed_dir}/${compressed} PARENT_SCOPE)
+endfunction()
 
 # The links are made once in the build tree and installed as links: the
-# same program under both names, in the package as on a plain install.
+# same program or page under both names, in the package as on a plain
+# install. wavestep.1 is a link to the page that WAVETAB and WAVESTEP share.
 set(dos_tools_link_dir ${CMAKE_BINARY_DIR}/lower-case-names)
-file(MAKE_DIRECTORY ${dos_tools_link_dir})
+set(dos_tools_page_link_dir ${CMAKE_BINARY_DIR}/page-links)
+file(MAKE_DIRECTORY ${dos_tools_link_dir} ${dos_tools_page_link_dir} ${dos_tools_compressed_dir})
 foreach(program ${DOS_TOOLS_PROGRAMS})
   string(TOLOWER ${program} lower)
   file(CREATE_LINK ${program} ${dos_tools_link_dir}/${lower} SYMBOLIC)
   install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${dos_tools_link_dir}/${lower} DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # wavestep.1 is a link to the page that WAVETAB and WAVESTEP share.
-  install(FILES ${CMAKE_SOURCE_DIR}/man/${lower}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+  if(IS_SYMLINK ${CMAKE_SOURCE_DIR}/man/${lower}.1)
+    file(READ_SYMLINK ${CMAKE_SOURCE_DIR}/man/${lower}.1 shared_page)
+    string(REGEX REPLACE "\\.1$" "" page ${shared_page})
+    file(CREATE_LINK ${page}.1.gz ${dos_tools_page_link_dir}/${lower}.1.gz SYMBOLIC)
+    install(FILES ${dos_tools_page_link_dir}/${lower}.1.gz DESTINATION ${dos_tools_man1dir})
+  else()
+    set(page ${lower})
+    dos_tools_compress(${CMAKE_SOURCE_DIR}/man/${lower}.1 ${lower}.1.gz)
+    install(FILES ${dos_tools_compressed_dir}/${lower}.1.gz DESTINATION ${dos_tools_man1dir})
+  endif()
+  file(CREATE_LINK ${page}.1.gz ${dos_tools_page_link_dir}/${program}.1.gz SYMBOLIC)
+  install(FILES ${dos_tools_page_link_dir}/${program}.1.gz DESTINATION ${dos_tools_man1dir})
 endforeach()
 
+dos_tools_compress(${CMAKE_SOURCE_DIR}/packaging/changelog changelog.gz)
+install(FILES ${dos_tools_compressed_dir}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${dos_tools_docdir})
+add_custom_target(compressed_documents ALL DEPENDS ${dos_tools_compressed_files})
+
+# A stripped install (cmake --install --strip, and the package) also loses
+# the sections that only tell how the programs were built, as Debian's own
+# packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ${DOS_TOOLS_PROGRAMS})
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
+
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME dos-data-tools)
+set(CPACK_PACKAGE_NAME ${dos_tools_package})
 set(CPACK_PACKAGE_VERSION 0.1.0)
 set(CPACK_PACKAGE_VENDOR "xeVol")
 set(CPACK_PACKAGE_CONTACT "xeVol <tools@xevol.invalid>")

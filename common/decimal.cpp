@@ -8,15 +8,6 @@
 namespace common {
 namespace {
 
-constexpr std::array<char, 200> digit_pairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
 int digit_count(std::uint64_t magnitude) {
     int digits = 1;
     for (; magnitude >= 10000; magnitude /= 10000) digits += 4;

@@ -12,14 +12,21 @@ BlockFile::~BlockFile() {
     if (is_open()) std::ignore = dos::close_file(handle_);
 }
 
-Failure BlockFile::open(const FileName& name, Access access, NameLookup lookup) {
-    auto opened = dos::open_file(name.spelling, access, lookup);
+Failure BlockFile::take_opened(dos::Result<dos::Handle> opened, const std::string& name) {
     if (opened.ok()) {
         handle_ = opened.value;
         position_ = 0;
-        name_ = name.typed;
+        name_ = name;
     }
     return opened.failure;
+}
+
+Failure BlockFile::open(const FileName& name, Access access) {
+    return take_opened(dos::open_file(name.spelling, access), name.typed);
+}
+
+Failure BlockFile::open(const EntryName& name, Access access) {
+    return take_opened(dos::open_entry({name.directory, name.host_name}, access), name.shown);
 }
 
 Failure BlockFile::create(const FileName& name) {
@@ -80,16 +87,25 @@ Failure TextFile::open_for_reading(const FileName& name) {
     return opened.failure;
 }
 
-Failure TextFile::create(const FileName& name, NameLookup lookup) {
-    if (is_open()) std::ignore = close();
-    name_ = name.typed;
-    auto created = dos::create_file(name.spelling, lookup);
+Failure TextFile::take_created(dos::Result<dos::Handle> created) {
     if (created.ok()) {
         handle_ = created.value;
         output_ = true;
         used_ = 0;
     }
     return created.failure;
+}
+
+Failure TextFile::create(const FileName& name) {
+    if (is_open()) std::ignore = close();
+    name_ = name.typed;
+    return take_created(dos::create_file(name.spelling));
+}
+
+Failure TextFile::create(const EntryName& name) {
+    if (is_open()) std::ignore = close();
+    name_ = name.shown;
+    return take_created(dos::create_entry({name.directory, name.host_name}));
 }
 
 Failure TextFile::write_out(std::string_view bytes) {

@@ -18,7 +18,16 @@
 namespace common {
 
 using Access = dos::Access;
-using NameLookup = dos::NameLookup;
+
+// A file found by the directory search, or named after one: shown in its
+// DOS form, opened by the host entry's own name inside its directory (see
+// dos::EntryPath), so that no character of that name is read as a
+// separator, a drive or a wildcard.
+struct EntryName {
+    std::string shown;      // the DOS form: what the messages show
+    std::string directory;  // a DOS path; empty for the current directory
+    std::string host_name;  // exactly as the host spells the entry
+};
 
 // Where a worker reads raw bytes from.
 class ByteSource {
@@ -56,7 +65,8 @@ public:
     ~BlockFile();
 
     // Opens an existing file; on a failure it stays closed.
-    [[nodiscard]] Failure open(const FileName& name, Access access, NameLookup lookup = NameLookup::any_case);
+    [[nodiscard]] Failure open(const FileName& name, Access access);
+    [[nodiscard]] Failure open(const EntryName& name, Access access);
     // Creates or truncates the file, closing the one open here first.
     [[nodiscard]] Failure create(const FileName& name);
     bool is_open() const { return handle_ != dos::no_handle; }
@@ -72,6 +82,8 @@ public:
     [[nodiscard]] Failure close();
 
 private:
+    Failure take_opened(dos::Result<dos::Handle> opened, const std::string& name);
+
     dos::Handle handle_ = dos::no_handle;
     std::uint64_t position_ = 0;
     std::string name_;
@@ -89,7 +101,8 @@ public:
     // The existence test: whether the file opens for reading. It stays open.
     [[nodiscard]] Failure open_for_reading(const FileName& name);
     // Creates or truncates the file, closing the one the test opened first.
-    [[nodiscard]] Failure create(const FileName& name, NameLookup lookup = NameLookup::any_case);
+    [[nodiscard]] Failure create(const FileName& name);
+    [[nodiscard]] Failure create(const EntryName& name);
     bool is_open() const { return handle_ != dos::no_handle; }
     const std::string& name() const { return name_; }
     // Gathers the text; a full buffer is written out.
@@ -100,6 +113,7 @@ public:
     [[nodiscard]] Failure close();
 
 private:
+    Failure take_created(dos::Result<dos::Handle> created);
     Failure write_out(std::string_view bytes);
 
     dos::Handle handle_ = dos::no_handle;

@@ -1,7 +1,10 @@
-// Text put into a fixed buffer: the one copy helper of the writers.
+// Text put into a fixed buffer: the copy helpers of the writers.
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace common {
@@ -9,5 +12,25 @@ namespace common {
 // Copies `text` to `out` and gives the end of what was written. std::copy,
 // not memcpy: an empty text may have no data pointer.
 inline char* put_text(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+
+// A short piece of text (at most four characters: a line prefix such as
+// TAB dd TAB, a line suffix with CR LF) put with one store of four; what
+// lies beyond its size is overwritten by what follows.
+struct ShortText {
+    std::array<char, 4> padded{' ', ' ', ' ', ' '};
+    std::size_t size = 0;
+};
+
+inline ShortText short_text(std::string_view first, std::string_view second = {}) {
+    ShortText text;
+    text.size = first.size() + second.size();
+    std::copy(second.begin(), second.end(), std::copy(first.begin(), first.end(), text.padded.begin()));
+    return text;
+}
+
+inline char* put_short_text(char* out, const ShortText& text) {
+    std::memcpy(out, text.padded.data(), text.padded.size());
+    return out + text.size;
+}
 
 }  // namespace common

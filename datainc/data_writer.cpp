@@ -241,8 +241,8 @@ public:
     Writer(common::IncludeCode code, common::ByteSource& source, common::TextSink& destination)
         : format_(common::decode_include_command(code)),
           width_(digits_of_largest(format_.size)),
-          line_head_(short_text(format_.line_prefix)),
-          line_end_(short_text(format_.line_suffix, "\r\n")),
+          line_head_(common::short_text(format_.line_prefix)),
+          line_end_(common::short_text(format_.line_suffix, "\r\n")),
           source_(source),
           destination_(destination) {}
 
@@ -302,32 +302,13 @@ private:
                                          byte_at(bytes, 3) << 24);
     }
 
-    // The line prefix, and the line suffix with CR LF, of full lines: at
-    // most four characters (TAB dd TAB; ",\r\n"), put with one store of
-    // four; the padding is overwritten by what follows.
-    struct ShortText {
-        std::array<char, 4> padded;
-        std::size_t size;
-    };
-
-    static ShortText short_text(std::string_view first, std::string_view second = {}) {
-        ShortText text{{' ', ' ', ' ', ' '}, first.size() + second.size()};
-        std::copy(second.begin(), second.end(), std::copy(first.begin(), first.end(), text.padded.begin()));
-        return text;
-    }
-
-    static char* put_short_text(char* out, const ShortText& text) {
-        std::memcpy(out, text.padded.data(), text.padded.size());
-        return out + text.size;
-    }
-
     // Eight elements with more bytes behind them: the line takes its suffix.
     void put_full_line() {
         char* start = line_space();
         const std::byte* in = input_.data() + in_next_;
-        char* out = put_short_text(start, line_head_);
+        char* out = common::put_short_text(start, line_head_);
         out = format_.size == ElementSize::byte ? put_byte_fields(out, in) : put_wide_fields(out, in);
-        out = put_short_text(out, line_end_);
+        out = common::put_short_text(out, line_end_);
         in_next_ += line_bytes();
         out_used_ += static_cast<std::size_t>(out - start);
     }
@@ -402,8 +383,8 @@ private:
 
     common::IncludeFormat format_;
     int width_;
-    ShortText line_head_;
-    ShortText line_end_;
+    common::ShortText line_head_;
+    common::ShortText line_end_;
     common::ByteSource& source_;
     common::TextSink& destination_;
     bool stopped_ = false;

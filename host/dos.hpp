@@ -22,11 +22,6 @@ inline constexpr Handle no_handle = -1;
 
 enum class Access { read_only, read_write };
 
-// How the last name of a path is found on the host: whatever its letter
-// case (a name the user typed), or spelt exactly as given (a name taken
-// from a directory search, or made from one).
-enum class NameLookup { any_case, exact };
-
 // Directory entry attributes, as the directory search reports them and
 // takes them in its mask.
 namespace attribute {
@@ -39,8 +34,9 @@ inline constexpr std::uint8_t archive = 0x20;
 inline constexpr std::uint8_t all = 0x3F;
 }  // namespace attribute
 
-// Start of every program: Ctrl-C ends it with status 255, a closed pipe is a
-// failing write, and the terminal's character set is looked up.
+// Start of every program: Ctrl-C ends it with status 255, a closed pipe and
+// a file-size limit give failing writes (not signals), and the terminal's
+// character set is looked up.
 void start_program();
 
 // The command tail: the host arguments joined by one blank.
@@ -54,8 +50,20 @@ std::optional<std::string> current_directory(char drive);
 
 // File calls take DOS paths ("C:\DIR\NAME", "/" also separating). Names are
 // found whatever their letter case; new names are spelt as given.
-Result<Handle> open_file(std::string_view path, Access access, NameLookup lookup = NameLookup::any_case);
-Result<Handle> create_file(std::string_view path, NameLookup lookup = NameLookup::any_case);
+Result<Handle> open_file(std::string_view path, Access access);
+Result<Handle> create_file(std::string_view path);
+
+// A file found by the directory search, or named after one: a directory
+// and a host name. The directory is a DOS path as above (empty: the
+// current directory); the name is the host's own spelling and is taken
+// exactly as it is, never parsed: "\", "/", ":", "?", "*", blanks and
+// quotes in it are part of the name, and no other letter case is tried.
+struct EntryPath {
+    std::string_view directory;
+    std::string_view host_name;
+};
+Result<Handle> open_entry(EntryPath entry, Access access);
+Result<Handle> create_entry(EntryPath entry);
 Failure close_file(Handle handle);
 // Both give the number of bytes moved; a write that moves fewer bytes than
 // given is reported with the count and Failure::disk_full. A read gives
@@ -69,7 +77,7 @@ Failure seek_file(Handle handle, std::uint64_t position);
 // One entry found by the directory search.
 struct DirectoryEntry {
     std::string name;       // as DOS reports it: the host name with a-z upper-cased
-    std::string host_name;  // the entry's own spelling, to open it by
+    std::string host_name;  // the entry's own spelling, to open it by (EntryPath)
     std::uint8_t attributes = 0;
 };
 

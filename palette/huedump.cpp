@@ -70,12 +70,13 @@ common::Outcome extract_palettes(common::Session& session) {
         return refused_unless_stopped(
             say(console, std::string(pattern) + " is not an LBM file.", palette::PaletteStep::refusal_line));
 
+    palette::PatternDirectory directory = palette::pattern_directory(parts.directory, session.drives);
     common::DirectorySearch search;
-    if (dos::failed(search.find_first(pattern)))
+    if (dos::failed(search.find_first(palette::search_pattern(directory, parts))))
         return refused_unless_stopped(
             say(console, "Can't find " + std::string(pattern), palette::PaletteStep::not_found_line));
     do {
-        palette::PictureFiles files = palette::picture_files(parts.directory, search.match());
+        palette::PictureFiles files = palette::picture_files(directory, search.match());
         if (auto stop = palette::extract_palette(files, {*first, *count}, console)) return common::Outcome::stopped(*stop);
     } while (!dos::failed(search.find_next()));
     return common::Outcome::completed();

@@ -2,6 +2,7 @@
 #include "palette/palette_extraction.hpp"
 
 #include <array>
+#include <string_view>
 
 #include "common/decimal.hpp"
 #include "common/files.hpp"
@@ -10,8 +11,24 @@ namespace palette {
 namespace {
 
 constexpr std::uint64_t plane_count_offset = 28;
-constexpr std::uint64_t color_map_offset = 48;
+constexpr std::uint64_t first_chunk_offset = 12;  // after FORM, its length and the form type
+constexpr std::size_t chunk_header_size = 8;       // id, big-endian length
 constexpr std::size_t max_colors = 256;
+
+using ChunkHeader = std::array<std::byte, chunk_header_size>;
+
+std::uint32_t chunk_length(const ChunkHeader& header) {
+    std::uint32_t length = 0;
+    for (std::size_t i = 4; i < chunk_header_size; ++i) length = length << 8 | std::to_integer<std::uint32_t>(header[i]);
+    return length;
+}
+
+bool is_color_map(const ChunkHeader& header) {
+    constexpr std::string_view id = "CMAP";
+    for (std::size_t i = 0; i < id.size(); ++i)
+        if (std::to_integer<char>(header[i]) != id[i]) return false;
+    return true;
+}
 
 // Appends the line and its CR LF.
 void add_line(std::string& text, std::string_view line) {
@@ -35,8 +52,7 @@ public:
     const std::optional<common::Stop>& stop() const { return stop_; }
 
     void open_picture() {
-        check(picture_.open(files_.picture, common::Access::read_write, common::NameLookup::exact),
-              PaletteStep::open_picture);
+        check(picture_.open(files_.picture, common::Access::read_write), PaletteStep::open_picture);
     }
 
     // Reads exactly buffer.size() bytes from `position`: 100 when the
@@ -48,12 +64,32 @@ public:
             check(common::Failure::disk_read_error, read_step);
     }
 
+    // Walks the chunks from the first one to the colour map or the end of
+    // the file.
+    ColorMap find_color_map() {
+        auto size = picture_.size();
+        if (!check(size.failure, PaletteStep::size_picture)) return {};
+        ChunkHeader header{};
+        std::uint64_t at = first_chunk_offset;
+        while (at + chunk_header_size <= size.value) {
+            read_at(at, header, PaletteStep::seek_chunk, PaletteStep::read_chunk);
+            if (failed()) return {};
+            std::uint32_t length = chunk_length(header);
+            if (is_color_map(header)) return {ColorMapState::present, at + chunk_header_size, length / 3};
+            at += chunk_header_size + length + (length & 1);
+        }
+        // No colour map in the file: cut short when its FORM goes on beyond.
+        read_at(0, header, PaletteStep::seek_chunk, PaletteStep::read_chunk);
+        bool cut_short = chunk_header_size + std::uint64_t{chunk_length(header)} > size.value;
+        return {cut_short ? ColorMapState::cut_short : ColorMapState::missing, at + chunk_header_size, 0};
+    }
+
     void say(std::string_view line, PaletteStep step) {
         if (!failed()) check(console_.write_line_at_once(line), step);
     }
 
     void write_palette_file(std::string_view text) {
-        if (failed() || !check(palette_file_.create(files_.palette, common::NameLookup::exact), PaletteStep::create_palette))
+        if (failed() || !check(palette_file_.create(files_.palette), PaletteStep::create_palette))
             return;
         // Line by line, each tested as it is written.
         while (!text.empty()) {
@@ -100,6 +136,15 @@ bool range_fits(std::uint16_t colors, ColorRange range) {
     return colors != 0 && std::uint32_t{range.first} + range.count <= colors;
 }
 
+bool map_holds(const ColorMap& map, ColorRange range) {
+    switch (map.state) {
+    case ColorMapState::present: return std::uint64_t{range.first} + range.count <= map.colors;
+    case ColorMapState::cut_short: return true;
+    case ColorMapState::missing: return false;
+    }
+    return false;
+}
+
 std::string palette_text(ColorRange range, std::span<const std::byte> color_map) {
     std::string text;
     add_line(text, "; first_color\t\tequ\t" + std::to_string(range.first));
@@ -125,17 +170,24 @@ std::optional<common::Stop> extract_palette(const PictureFiles& files, ColorRang
     work.read_at(plane_count_offset, planes, PaletteStep::seek_planes, PaletteStep::read_planes);
     if (work.failed()) return work.stop();
 
-    if (!range_fits(colors_for_planes(std::to_integer<std::uint8_t>(planes[0])), range)) {
-        work.say("Cannot extract a palette of that size from " + files.picture.expanded, PaletteStep::size_line);
+    bool fits = range_fits(colors_for_planes(std::to_integer<std::uint8_t>(planes[0])), range);
+    ColorMap map;
+    if (fits) {
+        map = work.find_color_map();
+        if (work.failed()) return work.stop();
+        fits = map_holds(map, range);
+    }
+    if (!fits) {
+        work.say("Cannot extract a palette of that size from " + files.picture.shown, PaletteStep::size_line);
         work.close_picture(PaletteStep::close_refused);
         return work.stop();
     }
 
-    work.say("Extracting palette from " + files.picture.expanded + " to " + files.palette.expanded,
+    work.say("Extracting palette from " + files.picture.shown + " to " + files.palette.shown,
              PaletteStep::extracting_line);
     std::array<std::byte, 3 * max_colors> color_map{};
     std::span<std::byte> wanted(color_map.data(), 3 * std::size_t{range.count});
-    work.read_at(color_map_offset + 3 * std::uint64_t{range.first}, wanted, PaletteStep::seek_color_map,
+    work.read_at(map.data_at + 3 * std::uint64_t{range.first}, wanted, PaletteStep::seek_color_map,
                  PaletteStep::read_color_map);
     work.write_palette_file(palette_text(range, wanted));
     work.close_picture(PaletteStep::close_picture);

@@ -1,13 +1,23 @@
 // The palette extraction of HUEDUMP: the work on one picture. It reads the
 // number of bit planes and a range of the colour map of an LBM or BBM
-// picture at their fixed places and writes the range, each component cut
-// from 8 to 6 bits, as a palette file of db lines.
+// picture and writes the range, each component cut from 8 to 6 bits, as a
+// palette file of db lines.
 //
-// The picture is taken to be an IFF ILBM file whose first chunk is the
-// bitmap header and whose second the colour map. Nothing else is tested:
+// The picture is taken to be an IFF file (FORM, its length, the form type,
+// then chunks of a 4-byte id, a 4-byte big-endian length and the data,
+// padded to an even length) whose first chunk is the bitmap header, as
+// every writer puts it:
 //
 //   byte 28           number of bit planes (1, 2, 4, 8: 2, 4, 16, 256 colours)
-//   bytes 48 + 3 x k  colour k: red, green, blue, 8 bits each
+//
+// The colour map is the first CMAP chunk, looked up by walking the chunks
+// from byte 12, since writers may put others (CAMG, ANNO, AUTH, ...) before
+// it; colour k is red, green, blue at 3 x k of its data, and it holds
+// length / 3 colours. A file that ends before any CMAP has none, unless the
+// FORM's length (bytes 4 to 7) says it goes on: then it is cut short, and
+// its colours are taken to lie beyond its end, as for a picture that ends
+// inside its colour map. Neither ids nor the form type are tested
+// otherwise.
 //
 // Palette file (CR LF line ends, \t a TAB):
 //
@@ -41,6 +51,27 @@ std::uint16_t colors_for_planes(std::uint8_t planes);
 // Whether a palette of `colors` colours holds the whole range.
 bool range_fits(std::uint16_t colors, ColorRange range);
 
+// What the walk over the chunks found about the colour map.
+enum class ColorMapState {
+    present,    // a CMAP chunk whose header is in the file
+    missing,    // none in a file as long as its FORM says, or longer
+    cut_short,  // none before the file ends short of its FORM's length
+};
+
+// The colour map of a picture: colour k is read at data_at + 3 x k. For a
+// picture cut short, data_at is where the data of the chunk that the file
+// ends in (or before) would start, so reading any colour there finds the
+// end of the file, as for a picture that ends inside its colour map.
+struct ColorMap {
+    ColorMapState state = ColorMapState::missing;
+    std::uint64_t data_at = 0;
+    std::uint32_t colors = 0;  // present: the whole colours of its length field
+};
+
+// Whether the colour map holds the whole range (f + n taken in full); a
+// picture cut short is left to the read of the colours.
+bool map_holds(const ColorMap& map, ColorRange range);
+
 // The text of the palette file for the colour map bytes of the range
 // (3 x count bytes, red, green, blue per colour).
 std::string palette_text(ColorRange range, std::span<const std::byte> color_map);
@@ -67,12 +98,16 @@ enum class PaletteStep : std::uint16_t {
     write_palette = 0x001A,     // a line of the palette file (101: disk full)
     close_palette = 0x001B,
     close_picture = 0x001C,
+    size_picture = 0x001D,      // the size, before the walk over the chunks
+    seek_chunk = 0x001E,        // a chunk header in the walk (the FORM's too)
+    read_chunk = 0x001F,
 };
 
 constexpr common::ErrorPlace place_of(PaletteStep step) { return common::place_of(error_unit, step); }
 
 // Handles one picture: its palette file is written and closed, or the
-// size message printed, before it returns. The first failing step ends the
+// size message printed (the range beyond the plane count or beyond the
+// colour map, or no colour map), before it returns. The first failing step ends the
 // work and is given back as the stop of the run; the palette file is
 // created only after the colours were read.
 [[nodiscard]] std::optional<common::Stop> extract_palette(const PictureFiles& files, ColorRange range, common::Console& console);

@@ -2,6 +2,7 @@
 #include "palette/picture_names.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "host/ascii.hpp"
 
@@ -29,15 +30,29 @@ bool is_picture_extension(std::string_view extension) {
     return ascii::equal_ignoring_case(extension, ".LBM") || ascii::equal_ignoring_case(extension, ".BBM");
 }
 
-PictureFiles picture_files(std::string_view directory, const common::SearchMatch& match) {
-    std::string_view host_extension = extension_of(match.host_name);
-    bool upper_case = std::any_of(host_extension.begin(), host_extension.end(), ascii::is_upper);
-    std::string folder(directory);
-    std::string picture = folder + match.host_name;
-    std::string palette = folder + std::string(name_part(match.host_name)) + (upper_case ? ".PAL" : ".pal");
+PatternDirectory pattern_directory(std::string_view typed, const common::DriveState& drives) {
+    if (typed.empty()) return {};
+    std::string host = common::expand_path(typed, drives, common::LetterCase::as_typed);
+    if (host.back() != '\\') host.push_back('\\');
+    return {std::string(typed), host};
+}
+
+std::string search_pattern(const PatternDirectory& directory, const PatternParts& parts) {
+    return directory.host + std::string(parts.name) + std::string(parts.extension);
+}
+
+std::string palette_extension(std::string_view picture_extension) {
+    std::string extension = ".PAL";
+    for (std::size_t i = 1; i < extension.size() && i < picture_extension.size(); ++i)
+        if (ascii::is_lower(picture_extension[i])) extension[i] = ascii::to_lower(extension[i]);
+    return extension;
+}
+
+PictureFiles picture_files(const PatternDirectory& directory, const common::SearchMatch& match) {
+    std::string palette = std::string(name_part(match.host_name)) + palette_extension(extension_of(match.host_name));
     return {
-        {folder + match.name, picture, picture},
-        {folder + std::string(name_part(match.name)) + ".PAL", palette, palette},
+        {directory.shown + match.name, directory.host, match.host_name},
+        {directory.shown + std::string(name_part(match.name)) + ".PAL", directory.host, palette},
     };
 }
 

@@ -1,8 +1,7 @@
-// Real-number syntax, the nearest-integer rule and the folded sine.
+// Real-number syntax and the nearest-integer rule.
 #include "sine/real_number.hpp"
 
 #include <charconv>
-#include <cmath>
 #include <string>
 
 #include "common/command_line.hpp"
@@ -73,27 +72,8 @@ std::optional<Real> parse_real(std::string_view text) {
 }
 
 std::optional<std::int32_t> nearest_integer(Real value) {
-    // std::round takes halves away from zero and is exact.
-    Real nearest = std::round(value);
-    if (!(nearest >= -2147483648.0 && nearest <= 2147483647.0)) return std::nullopt;
-    return static_cast<std::int32_t>(nearest);
+    if (!nearest_fits_32_bits(value)) return std::nullopt;
+    return nearest_within_32_bits(value);
 }
-
-Real folded_sine(Real radians) {
-    bool negative = radians < 0;
-    Real a = std::fmod(std::fabs(radians), 2 * pi);  // exact: whole turns off
-    // Both folds are exact subtractions of numbers within a factor of two
-    // of each other, so pi itself lands on exactly 0.
-    if (a >= pi) {
-        a -= pi;
-        negative = !negative;
-    }
-    if (a > pi / 2) a = pi - a;
-    Real s = std::sin(a);
-    if (s == 0) return 0;
-    return negative ? -s : s;
-}
-
-Real sine_term(Real degrees, Real amplitude) { return folded_sine(degrees / 180 * pi) * amplitude; }
 
 }  // namespace sine

@@ -47,7 +47,7 @@ std::string host_component(const std::string& parent, std::string_view name) {
 }
 
 // The host path of a DOS path; nothing for a drive that does not exist.
-std::optional<std::string> host_path(std::string_view path, NameLookup lookup = NameLookup::any_case) {
+std::optional<std::string> host_path(std::string_view path) {
     if (path.size() >= 2 && path[1] == ':') {
         if (ascii::to_upper(path[0]) != host_drive) return std::nullopt;
         path.remove_prefix(2);
@@ -60,14 +60,22 @@ std::optional<std::string> host_path(std::string_view path, NameLookup lookup = 
         while (end < path.size() && !is_separator(path[end])) ++end;
         std::string_view name = path.substr(start, end - start);
         if (!name.empty()) {
-            bool take_as_given = name == "." || name == ".." || (lookup == NameLookup::exact && end == path.size());
-            result += take_as_given ? std::string(name) : host_component(result, name);
+            result += name == "." || name == ".." ? std::string(name) : host_component(result, name);
             if (end < path.size()) result += '/';
         }
         start = end + 1;
     }
     if (result.empty()) result.push_back('.');  // the current directory
     return result;
+}
+
+// The host path of an entry: its directory mapped as any DOS path, then
+// its name exactly as given.
+std::optional<std::string> host_path(EntryPath entry) {
+    auto directory = host_path(entry.directory);
+    if (!directory) return std::nullopt;
+    if (directory->back() != '/') directory->push_back('/');
+    return *directory + std::string(entry.host_name);
 }
 
 std::string parent_of(const std::string& path) {
@@ -131,6 +139,25 @@ Result<Handle> open_host(const std::string& path, int flags) {
     return {fd, Failure::none};
 }
 
+// Opening and creating under the DOS read-only rule; nothing for a drive
+// that does not exist.
+Result<Handle> open_existing(const std::optional<std::string>& host, Access access) {
+    if (!host) return {-1, Failure::path_not_found};
+    if (access == Access::read_only) return open_host(*host, O_RDONLY);
+    struct stat st;
+    if (::stat(host->c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && read_only(*host, st))
+        return {-1, Failure::access_denied};
+    return open_host(*host, O_RDWR);
+}
+
+Result<Handle> create_or_truncate(const std::optional<std::string>& host) {
+    if (!host) return {-1, Failure::path_not_found};
+    struct stat st;
+    if (::stat(host->c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || read_only(*host, st)))
+        return {-1, Failure::access_denied};
+    return open_host(*host, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
 constexpr int standard_input = 0;
 constexpr int standard_output = 1;
 
@@ -173,6 +200,9 @@ void start_program() {
     // A program started with Ctrl-C ignored (a background job) keeps it so.
     if (before.sa_handler == SIG_IGN) ::sigaction(SIGINT, &before, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit (ulimit -f) makes the crossing write short and the
+    // next one fail with EFBIG, a full disk; its signal would kill the run.
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string command_tail(int argc, char** argv) {
@@ -198,24 +228,13 @@ std::optional<std::string> current_directory(char drive) {
     return directory;
 }
 
-Result<Handle> open_file(std::string_view path, Access access, NameLookup lookup) {
-    auto host = host_path(path, lookup);
-    if (!host) return {-1, Failure::path_not_found};
-    if (access == Access::read_only) return open_host(*host, O_RDONLY);
-    struct stat st;
-    if (::stat(host->c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && read_only(*host, st))
-        return {-1, Failure::access_denied};
-    return open_host(*host, O_RDWR);
-}
+Result<Handle> open_file(std::string_view path, Access access) { return open_existing(host_path(path), access); }
 
-Result<Handle> create_file(std::string_view path, NameLookup lookup) {
-    auto host = host_path(path, lookup);
-    if (!host) return {-1, Failure::path_not_found};
-    struct stat st;
-    if (::stat(host->c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || read_only(*host, st)))
-        return {-1, Failure::access_denied};
-    return open_host(*host, O_WRONLY | O_CREAT | O_TRUNC);
-}
+Result<Handle> create_file(std::string_view path) { return create_or_truncate(host_path(path)); }
+
+Result<Handle> open_entry(EntryPath entry, Access access) { return open_existing(host_path(entry), access); }
+
+Result<Handle> create_entry(EntryPath entry) { return create_or_truncate(host_path(entry)); }
 
 Failure close_file(Handle handle) {
     if (::close(descriptor(handle)) != 0 && errno != EINTR) return failure_of(errno, "");

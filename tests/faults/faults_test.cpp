@@ -1,5 +1,5 @@
 // The programs that confirm before they replace a file, under failing
-// systems: a disk that fills, an output that cannot be written, standard
+// systems: a disk that fills, a file-size limit, an output that cannot be written, standard
 // output that cannot be written, Ctrl-C at the question on a real
 // terminal, and standard input that ends before an answer. Each program
 // must end as it does on DOS (status 0 unless Ctrl-C) and never lose or
@@ -44,6 +44,7 @@ struct ConfirmingProgram {
     std::function<void(const fs::path&)> prepare;  // writes its input files
     std::string refusal;                            // the text after a "no"
     ReadOnlyOutput read_only_output;
+    int short_write_status;                         // the exit status when the output fills (failure 101)
     friend std::ostream& operator<<(std::ostream& out, const ConfirmingProgram& p) { return out << p.label; }
 };
 
@@ -64,10 +65,10 @@ const std::vector<std::string> sine_args = {"-ab", "{out}", "20000", "0", "255",
 
 const ConfirmingProgram programs[] = {
     {"DATA2SRC", DATA2SRC, {"-ab", "logo.bin", "{out}"}, large_source, "ERROR: Operation cancelled.\r\n",
-     ReadOnlyOutput::asked_about},
-    {"WAVETAB", WAVETAB, sine_args, nothing, "ERROR: Operation cancelled.\r\n", ReadOnlyOutput::asked_about},
-    {"WAVESTEP", WAVESTEP, sine_args, nothing, "ERROR: Operation cancelled.\r\n", ReadOnlyOutput::asked_about},
-    {"TUNECONV", TUNECONV, {"song.s3m", "{out}"}, large_song, "Operation cancelled.\r\n", ReadOnlyOutput::absent},
+     ReadOnlyOutput::asked_about, 0},
+    {"WAVETAB", WAVETAB, sine_args, nothing, "ERROR: Operation cancelled.\r\n", ReadOnlyOutput::asked_about, 0},
+    {"WAVESTEP", WAVESTEP, sine_args, nothing, "ERROR: Operation cancelled.\r\n", ReadOnlyOutput::asked_about, 0},
+    {"TUNECONV", TUNECONV, {"song.s3m", "{out}"}, large_song, "Operation cancelled.\r\n", ReadOnlyOutput::absent, 0},
 };
 
 class Faults : public ::testing::TestWithParam<ConfirmingProgram> {
@@ -109,12 +110,25 @@ TEST_P(Faults, ADiskThatFillsKeepsWhatFittedAndTheRunEndsSilentlyWith0) {
     tool_test::require_mounted(disk);
     if (!disk.mounted()) return;
 
-    ToolCase row{"the output on a full disk", args_for("disk/out.inc"), "", ""};
+    ToolCase row{"the output on a full disk", args_for("disk/out.inc"), "", "", GetParam().short_write_status};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(GetParam().path, row, dir.path())));
     const std::string got = tool_test::read_file(dir / "disk" / "out.inc");
     EXPECT_GT(got.size(), 0u) << "what fitted must be kept";
     EXPECT_LT(got.size(), full.size());
     EXPECT_TRUE(full.compare(0, got.size(), got) == 0) << "the output is not the beginning of the full one";
+}
+
+// A file-size limit (ulimit -f) makes the write that crosses it short, as
+// a full disk does: the program is not killed by the limit's signal, and
+// the output holds exactly the bytes up to the limit.
+TEST_P(Faults, AFileSizeLimitKeepsWhatFittedAndTheRunEndsAsOnAFullDisk) {
+    ScratchDir dir;
+    const std::string full = prepare_and_write_in_full(dir.path());
+    const std::size_t limit = 5000;  // not a multiple of any block size the programs write in
+    ToolCase row{"the output under a file-size limit", args_for("out.inc"), "", "", GetParam().short_write_status};
+    row.file_size_limit = limit;
+    EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(GetParam().path, row, dir.path())));
+    EXPECT_EQ(tool_test::escaped(tool_test::read_file(dir / "out.inc")), tool_test::escaped(full.substr(0, limit)));
 }
 
 TEST_P(Faults, AnOutputThatCannotBeWrittenIsLeftAloneSilently) {

@@ -14,13 +14,22 @@
 //   printed;
 // - a range the plane count (byte 28) cannot supply: exactly the line
 //   "Cannot extract a palette of that size from " and the picture;
-// - shorter than 48 + 3 x (first + count), with a count above 0: the
-//   "Extracting palette from ... to ..." line, then failure 100 at the
-//   colour-map read (a count of 0 reads no bytes, so no length fails it);
+// - then the colour map, the first chunk named CMAP in the list of
+//   chunks from byte 12 (an id, a big-endian length, the data padded to
+//   an even length) whose 8-byte header lies in the file:
+//   - a map whose length / 3 is below first + count, or no map while the
+//     file is at least as long as its FORM says (8 + the length at byte
+//     4): the same line alone;
+//   - no map while the file is shorter than its FORM says (cut short):
+//     its colours stand beyond the file's end;
+// - a picture that ends before the last colour of the range, with a
+//   count above 0: the "Extracting palette from ... to ..." line, then
+//   failure 100 at the colour-map read (a count of 0 reads no bytes, so no
+//   length fails it);
 // - otherwise that line, success, and a palette file (".pal" beside a
 //   lower-case picture, ".PAL" else) of the two header lines, the empty
 //   line and one line per colour, whose three fields of width 2 are the
-//   picture's bytes at 48 + 3 x colour, shifted right by 2 (0 to 63);
+//   bytes of the colour in the map, shifted right by 2 (0 to 63);
 // and in every case that the picture is unchanged and, but on success, no
 // palette file is made and an old one keeps its bytes.
 #include <cstdint>
@@ -101,6 +110,29 @@ std::uint16_t little_endian_16(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
+std::uint64_t big_endian_32(std::string_view bytes) {
+    std::uint64_t value = 0;
+    for (unsigned char byte : bytes.substr(0, 4)) value = value * 256 + byte;
+    return value;
+}
+
+// Where the picture's colours are, read from its bytes.
+struct ColourMapSeen {
+    bool refused = false;        // no map, or one too short for the range
+    std::uint64_t colour_0 = 0;  // where colour 0 would begin (beyond the end when cut short)
+};
+
+ColourMapSeen colour_map_of(std::string_view picture, unsigned first, unsigned count) {
+    std::uint64_t chunk = 12;
+    while (chunk + 8 <= picture.size()) {
+        std::uint64_t length = big_endian_32(picture.substr(chunk + 4));
+        if (picture.substr(chunk, 4) == "CMAP") return {length / 3 < first + count, chunk + 8};
+        chunk += 8 + length + length % 2;
+    }
+    bool cut_short = picture.size() < 8 + big_endian_32(picture.substr(4));
+    return {!cut_short, chunk + 8};
+}
+
 unsigned colours_of_planes(unsigned planes) {
     switch (planes) {
     case 1: return 2;
@@ -137,7 +169,7 @@ unsigned field_of_two(std::string_view field, std::size_t number, std::string_vi
 }
 
 // The palette file read back line by line against the picture's colour map.
-void check_palette_file(const std::string& text, unsigned first, unsigned count, std::string_view picture) {
+void check_palette_file(const std::string& text, unsigned first, unsigned count, std::string_view colours) {
     if (text.size() < 2 || text.substr(text.size() - 2) != "\r\n") fuzz::fail("the palette file ends with CR LF", shown(text));
     std::size_t number = 0;
     for (std::size_t at = 0; at < text.size(); ++number) {
@@ -162,7 +194,7 @@ void check_palette_file(const std::string& text, unsigned first, unsigned count,
                 fail_line("a colour line is TAB db TAB, three fields, TAB ; and the colour", number, line);
             for (unsigned c = 0; c < 3; ++c) {
                 unsigned component = field_of_two(line.substr(4 + 4 * c, 2), number, line);
-                auto byte = static_cast<unsigned char>(picture[48 + 3 * colour + c]);
+                auto byte = static_cast<unsigned char>(colours[3 * (colour - first) + c]);
                 if (component > 63 || component != byte >> 2u)
                     fail_line("a component is the picture's byte shifted right by 2", number, line);
             }
@@ -202,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     common::SearchMatch match;
     match.name = "FUZZ.LBM";
     match.host_name = picture_path.filename().string();
-    palette::PictureFiles files = palette::picture_files(directory, match);
+    // The host form of an absolute host directory is itself.
+    palette::PictureFiles files = palette::picture_files({directory, directory}, match);
 
     MemoryDevice device(flags & 8);
     std::optional<common::Stop> status;
@@ -226,13 +259,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require_status(status, 0, PaletteStep{}, "a range that does not fit is no failure");
         require_output(device.output, "Cannot extract a palette of that size from " + directory + "FUZZ.LBM\r\n",
                        "a range that does not fit prints the size message alone");
-    } else if (count > 0 && picture.size() < 48 + 3 * (first + count)) {
+    } else if (ColourMapSeen map = colour_map_of(picture, first, count); map.refused) {
+        require_status(status, 0, PaletteStep{}, "a colour map that cannot supply the range is no failure");
+        require_output(device.output, "Cannot extract a palette of that size from " + directory + "FUZZ.LBM\r\n",
+                       "a colour map that cannot supply the range prints the size message alone");
+    } else if (count > 0 && picture.size() < map.colour_0 + 3 * (first + count)) {
         require_status(status, 100, PaletteStep::read_color_map, "a picture that ends inside the range fails with 100");
         require_output(device.output, extracting, "a picture that ends inside the range prints the extracting line");
     } else {
         require_status(status, 0, PaletteStep{}, "a picture that holds the range succeeds");
         require_output(device.output, extracting, "a picture that holds the range prints the extracting line");
-        check_palette_file(read_file(palette_path), first, count, picture);
+        std::string_view colours = count > 0 ? picture.substr(map.colour_0 + 3 * first, 3 * count) : std::string_view();
+        check_palette_file(read_file(palette_path), first, count, colours);
         written = true;
     }
     if (!written) {

@@ -82,18 +82,41 @@ TEST(Names, AnExactSpellingWinsThenTheFirstInByteOrder) {
     }
 }
 
-TEST(Names, AnExactLookupTakesTheLastNameAsSpelt) {
+// A search entry is opened by its own host name: no character of it
+// separates, names a drive or is tried in another letter case. Beside each
+// name lies the file its DOS form would lead to.
+TEST(Names, AnEntryIsOpenedAndCreatedByItsOwnHostName) {
     tool_test::ScratchDir dir;
     fs::create_directory(dir / "Pics");
-    write_file(dir / "Pics" / "A.PAL", "upper");
-    // The directory is still found whatever its case; the name is not.
-    auto created = dos::create_file(dos_path(dir / "PICS" / "a.pal"), dos::NameLookup::exact);
-    ASSERT_TRUE(created.ok());
-    std::ignore = dos::close_file(created.value);
-    EXPECT_EQ(read_file(dir / "Pics" / "A.PAL"), "upper");
-    EXPECT_EQ(read_file(dir / "Pics" / "a.pal"), "");
-    EXPECT_EQ(dos::open_file(dos_path(dir / "pics" / "A.pal"), dos::Access::read_only, dos::NameLookup::exact).failure,
-              dos::Failure::file_not_found);
+    fs::create_directory(dir / "Pics" / "a");
+    write_file(dir / "Pics" / "a" / "b.lbm", "a/b.lbm");
+    write_file(dir / "Pics" / "x.lbm", "x.lbm");
+    write_file(dir / "Pics" / "A.PAL", "A.PAL");
+    // The directory is still found whatever its case, with or without a
+    // separator at its end.
+    const std::string directory = dos_path(dir / "PICS");
+    for (const char* name : {"a\\b.lbm", "c:x.lbm", "q?.lbm", "s*.lbm", "t x.lbm", "u\"'.lbm"}) {
+        write_file(dir / "Pics" / name, name);
+        for (const std::string& in : {directory, directory + "\\"}) {
+            auto opened = dos::open_entry({in, name}, dos::Access::read_write);
+            ASSERT_TRUE(opened.ok()) << name << " in " << in;
+            EXPECT_EQ(read_all(opened.value), name) << name << " in " << in;
+            std::ignore = dos::close_file(opened.value);
+        }
+    }
+    for (const char* name : {"a\\b.pal", "c:x.pal", "a.pal"}) {
+        auto created = dos::create_entry({directory, name});
+        ASSERT_TRUE(created.ok()) << name;
+        std::ignore = dos::close_file(created.value);
+        EXPECT_EQ(read_file(dir / "Pics" / name), "") << name;
+    }
+    EXPECT_EQ(read_file(dir / "Pics" / "A.PAL"), "A.PAL");
+    EXPECT_FALSE(fs::exists(dir / "Pics" / "a" / "b.pal"));
+    EXPECT_FALSE(fs::exists(dir / "Pics" / "x.pal"));
+    EXPECT_EQ(dos::open_entry({directory, "A.pal"}, dos::Access::read_only).failure, dos::Failure::file_not_found);
+    EXPECT_EQ(dos::open_entry({dos_path(dir / "none"), "x.lbm"}, dos::Access::read_only).failure,
+              dos::Failure::path_not_found);
+    EXPECT_EQ(dos::create_entry({"D:\\", "x.pal"}).failure, dos::Failure::path_not_found);
 }
 
 TEST(Files, SeekSetsTheNextReadPosition) {

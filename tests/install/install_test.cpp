@@ -28,10 +28,12 @@ struct ProgramJob {
     SceneRow scene;
 };
 
-// A picture of 1 bit plane (2 colours): byte 28 holds the plane count and
-// the colour map starts at byte 48.
+// A picture of 1 bit plane (2 colours) as ILBM writers lay it out: the
+// FORM, the bitmap header (the plane count at byte 28), then the colour
+// map chunk of 2 colours (its data from byte 48 on).
 std::string two_colour_picture() {
-    std::string picture(48, '\0');
+    using namespace std::string_literals;
+    std::string picture = "FORM\0\0\0\x2EILBMBMHD\0\0\0\x14"s + std::string(20, '\0') + "CMAP\0\0\0\x06"s;
     picture[28] = 1;
     const char colour_map[] = {'\xFF', '\x80', '\x00', '\x03', '\x04', '\xFC'};
     return picture + std::string(colour_map, sizeof colour_map);
@@ -100,18 +102,25 @@ const std::vector<ProgramJob> jobs = {
 Files expected_tree(const std::string& root) {
     std::string bin = root + "bin";
     std::string man1 = root + "share/man/man1";
+    std::string doc = root + "share/doc/dos-data-tools";
     Files files;
-    for (std::string directory : {bin, man1}) {
+    for (std::string directory : {bin, man1, doc}) {
         for (fs::path part = directory; !part.empty(); part = part.parent_path()) files[part.string()] = "<directory>";
     }
     for (const auto& program : installed_suite::built_programs()) {
         std::string lower = lower_case(program.name);
         files[bin + "/" + program.name] = "<program>";
         files[bin + "/" + lower] = "<link to " + program.name + ">";
-        files[man1 + "/" + lower + ".1"] = tool_test::read_file(fs::path(MAN_PAGE_DIR) / (lower + ".1"));
+        files[man1 + "/" + lower + ".1.gz"] =
+            installed_suite::gzip_of(tool_test::read_file(fs::path(MAN_PAGE_DIR) / (lower + ".1")));
+        files[man1 + "/" + program.name + ".1.gz"] = "<link to " + lower + ".1.gz>";
     }
     // One page serves both sine programs.
-    if (files.count(man1 + "/wavestep.1") != 0) files[man1 + "/wavestep.1"] = "<link to wavetab.1>";
+    files[man1 + "/wavestep.1.gz"] = "<link to wavetab.1.gz>";
+    files[man1 + "/WAVESTEP.1.gz"] = "<link to wavetab.1.gz>";
+    files[doc + "/copyright"] = tool_test::read_file(fs::path(SOURCE_DIR) / "packaging/copyright");
+    files[doc + "/changelog.gz"] =
+        installed_suite::gzip_of(tool_test::read_file(fs::path(SOURCE_DIR) / "packaging/changelog"));
     return files;
 }
 
@@ -129,14 +138,17 @@ TEST(InstalledTree, ManFindsEachPageByEitherName) {
     ASSERT_TRUE(installed_suite::tool_present(MAN_EXECUTABLE, "man-db"));
     ScratchDir prefix;
     installed_suite::install_into(prefix.path());
-    const std::string man1 = (prefix / "share/man/man1/").string();
+    const fs::path man1 = prefix / "share/man/man1";
     for (const auto& program : installed_suite::built_programs()) {
-        // man follows the link of wavestep.1 to the page it shares.
-        std::string page = program.name == "WAVESTEP" ? "wavetab.1" : lower_case(program.name) + ".1";
+        // wavestep.1.gz is a link to the page it shares.
+        std::string page = program.name == "WAVESTEP" ? "wavetab.1.gz" : lower_case(program.name) + ".1.gz";
         for (const std::string& name : {program.name, lower_case(program.name)}) {
             auto found = installed_suite::run_man({"-M", (prefix / "share/man").string(), "-w", name}, "C", 80);
-            EXPECT_EQ(found.output, man1 + page + "\n") << "man -w " << name << "\n" << found.errors;
-            EXPECT_EQ(found.status, 0) << "man -w " << name;
+            EXPECT_EQ(found.status, 0) << "man -w " << name << "\n" << found.errors;
+            std::string path = found.output.substr(0, found.output.find('\n'));
+            std::error_code unreadable;
+            EXPECT_TRUE(fs::equivalent(path, man1 / page, unreadable))
+                << "man -w " << name << " finds " << found.output << ", not " << page;
         }
     }
 }
@@ -147,7 +159,7 @@ class LowerCaseName : public ::testing::TestWithParam<ProgramJob> {};
 
 TEST_P(LowerCaseName, RunsTheSameProgram) {
     const ProgramJob& job = GetParam();
-    if (!installed_suite::built_program(job.program)) GTEST_SKIP() << job.program << " is not built in this tree";
+    ASSERT_TRUE(installed_suite::built_program(job.program)) << job.program << " is not among the programs built";
     ScratchDir prefix;
     installed_suite::install_into(prefix.path());
     fs::path upper = prefix / ("bin/" + job.program);
@@ -164,13 +176,9 @@ INSTANTIATE_TEST_SUITE_P(EachProgram, LowerCaseName, ::testing::ValuesIn(jobs), 
 TEST(DebianPackage, InstallsEachProgramItsLinkAndItsPageUnderUsr) {
     ASSERT_TRUE(installed_suite::tool_present(DPKG_DEB_EXECUTABLE, "dpkg"));
     ScratchDir work;
-    tool_test::shell("'" CPACK_EXECUTABLE "' -G DEB --config '" BUILD_DIR "/CPackConfig.cmake' -B '" +
-                     (work / "out").string() + "'");
-    std::vector<fs::path> packages;
-    for (const auto& entry : fs::directory_iterator(work / "out"))
-        if (entry.path().extension() == ".deb") packages.push_back(entry.path());
-    ASSERT_EQ(packages.size(), 1u) << "cpack made no package or several";
-    const std::string package = "'" + packages[0].string() + "'";
+    fs::path made = installed_suite::debian_package(work.path());
+    ASSERT_FALSE(made.empty());
+    const std::string package = "'" + made.string() + "'";
 
     EXPECT_EQ(tool_test::shell("'" DPKG_DEB_EXECUTABLE "' -f " + package + " Package"), "dos-data-tools\n");
     // Found by dpkg-shlibdeps (Debian package dpkg-dev); without it the
@@ -183,7 +191,6 @@ TEST(DebianPackage, InstallsEachProgramItsLinkAndItsPageUnderUsr) {
     tool_test::shell("'" DPKG_DEB_EXECUTABLE "' -x " + package + " '" + root.string() + "'");
     EXPECT_EQ(tool_test::describe(installed_suite::listing(root)), tool_test::describe(expected_tree("usr/")));
     for (const ProgramJob& job : jobs) {
-        if (!installed_suite::built_program(job.program)) continue;  // not in this package (LowerCaseName skips it)
         SCOPED_TRACE(job.program);
         tool_test::run_scenes((root / ("usr/bin/" + job.program)).string(), {job.scene});
     }

@@ -1,6 +1,7 @@
 // What the tests of the installed suite share: the programs this tree
-// builds, the tools the tests run (cmake, cpack, man, dpkg-deb), and a
-// listing of an installed tree that names programs, links and pages.
+// builds, the tools the tests run (cmake, cpack, man, dpkg-deb), the
+// Debian package, and a listing of an installed tree that names programs,
+// links and pages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ struct BuiltProgram {
     std::string path;  // the program in the build tree
 };
 
-// Every program this tree builds (TUNECONV only where tune/ is built).
+// Every program this tree builds.
 std::vector<BuiltProgram> built_programs();
 std::optional<std::string> built_program(const std::string& name);
 
@@ -33,9 +34,15 @@ std::string lower_case(const std::string& name);
 // cmake --install of this build tree into `prefix`.
 void install_into(const std::filesystem::path& prefix);
 
+// The Debian package of this build (cpack -G DEB) made in `work`; empty,
+// with a failure, when cpack did not make exactly one.
+std::filesystem::path debian_package(const std::filesystem::path& work);
+
 // Every entry below `root`, as tool_test::snapshot gives it, except that an
-// executable file is shown as "<program>" rather than by its bytes.
+// executable file is shown as "<program>" rather than by its bytes, and a
+// file compressed with gzip -9n (*.gz) as gzip_of its text.
 tool_test::Files listing(const std::filesystem::path& root);
+std::string gzip_of(const std::string& text);
 
 // man run with `locale` (LC_ALL) and `width` (MANWIDTH), standard output
 // and standard error apart.

@@ -188,7 +188,7 @@ class ManualPageUsage : public ::testing::TestWithParam<UsageCase> {};
 TEST_P(ManualPageUsage, ShowsTheUsageTextAsTheProgramPrintsIt) {
     const UsageCase& row = GetParam();
     auto program = installed_suite::built_program(row.program);
-    if (!program) GTEST_SKIP() << row.program << " is not built in this tree";
+    ASSERT_TRUE(program) << row.program << " is not among the programs built";
     ASSERT_TRUE(installed_suite::tool_present(MAN_EXECUTABLE, "man-db"));
     tool_test::ScratchDir dir;
     auto run = tool_test::run_on_terminal(*program, {}, dir.path(), {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}});

@@ -65,6 +65,7 @@ struct IlbmContents {
     std::size_t planes_at = 0;
     std::string color_map;
     std::size_t color_map_at = 0;
+    std::string chunk_ids;  // in file order, joined by blanks
 };
 
 unsigned big_endian_32(const std::string& bytes, std::size_t at) {
@@ -80,6 +81,7 @@ IlbmContents read_chunks(const std::string& picture) {
     for (std::size_t at = 12; at + 8 <= picture.size();) {
         std::string id = picture.substr(at, 4);
         std::size_t length = big_endian_32(picture, at + 4);
+        contents.chunk_ids += (contents.chunk_ids.empty() ? "" : " ") + id;
         if (id == "BMHD") {
             contents.planes_at = at + 8 + 8;  // width, height, x, y: then the plane count
             contents.planes = static_cast<unsigned char>(picture[contents.planes_at]);
@@ -93,12 +95,35 @@ IlbmContents read_chunks(const std::string& picture) {
     return contents;
 }
 
-// A picture made by hand: the plane count at 28, the colour map at 48.
+std::string big_endian_32_bytes(std::size_t value) {
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift & 0xFF);
+    return bytes;
+}
+
+// One IFF chunk: its id, its length, its data padded to an even length.
+std::string chunk(const std::string& id, const std::string& data) {
+    return id + big_endian_32_bytes(data.size()) + data + (data.size() % 2 ? std::string(1, '\0') : "");
+}
+
+// An ILBM file of these chunks, the FORM's length that of all of them.
+std::string form(const std::string& chunks) { return "FORMXXXXILBM" + chunks; }
+std::string with_form_length(std::string picture) {
+    return picture.replace(4, 4, big_endian_32_bytes(picture.size() - 8));
+}
+
+// A bitmap header of 20 bytes whose plane count stands at byte 8 (byte 28
+// of the file when it is the first chunk).
+std::string bitmap_header(int planes) {
+    std::string header(20, '\0');
+    header[8] = static_cast<char>(planes);
+    return chunk("BMHD", header);
+}
+
+// A picture made by hand in the writer's layout: the bitmap header, then
+// the colour map (the plane count at 28, the colours from 48 on).
 std::string hand_made(int planes, const std::string& color_map) {
-    using namespace std::string_literals;
-    std::string picture = "FORM\0\0\0\0ILBMBMHD\0\0\0\x14"s + std::string(20, '\0') + "CMAP\0\0\0\0"s;
-    picture[28] = static_cast<char>(planes);
-    return picture + color_map;
+    return with_form_length(form(bitmap_header(planes) + chunk("CMAP", color_map)));
 }
 
 // The palette file for colours first.. of a colour map, written out with
@@ -134,6 +159,30 @@ WriterPictures make_writer_pictures() {
     return pictures;
 }
 
+// Pictures by the real writer whose colour map is shorter than the planes
+// allow, or stands behind other chunks, or is missing.
+struct WriterLayouts {
+    std::string fifteen;       // 15 colours on 4 planes: the map (45 bytes, padded) ends before colour 15
+    std::string sixteen_of_8;  // 16 colours on 8 planes
+    std::string camg;          // a CAMG chunk between the bitmap header and the map
+    std::string notes;         // an odd-length annotation, the author and CAMG before the map
+    std::string ham8;          // HAM on 8 planes: CAMG, then a map of 64 greys
+    std::string direct;        // direct colour on 8 planes: no map at all
+};
+
+WriterLayouts make_writer_layouts() {
+    ScratchDir dir;
+    const std::string sixteen = ppm_row(distinct_colours(16));
+    return {
+        tool_test::ilbm_by_writer(dir.path(), ppm_row(distinct_colours(15)), 4),
+        tool_test::ilbm_by_writer(dir.path(), sixteen, 8),
+        tool_test::ilbm_by_writer(dir.path(), sixteen, 4, "-camg 0"),
+        tool_test::ilbm_by_writer(dir.path(), sixteen, 4, "-annotation hello -author me -lace"),
+        tool_test::ilbm_by_writer(dir.path(), sixteen, 8, "-ham8"),
+        tool_test::ilbm_by_writer(dir.path(), sixteen, 8, "-dcforce -dcbits 2 3 3"),
+    };
+}
+
 TEST(HuedumpPictures, TheWritersPicturesHaveThePlaneCountAt28AndTheColourMapAt48) {
     WriterPictures pictures = make_writer_pictures();
     struct Row {
@@ -150,6 +199,37 @@ TEST(HuedumpPictures, TheWritersPicturesHaveThePlaneCountAt28AndTheColourMapAt48
         EXPECT_EQ(contents.color_map.size(), 3 * row.colours) << row.planes << " planes";
     }
     EXPECT_EQ(read_chunks(pictures.planes24).planes, 24);
+}
+
+// What the colour-map rows below rely on: the writer's options lay the
+// pictures out so.
+TEST(HuedumpPictures, TheWritersOptionsPutOtherChunksBeforeTheColourMapOrLeaveItOut) {
+    WriterLayouts layouts = make_writer_layouts();
+    struct Row {
+        const char* name;
+        const std::string& picture;
+        const char* chunk_ids;
+        int planes;
+        std::size_t color_map_at;
+        std::size_t colours;
+    };
+    const Row rows[] = {
+        {"15 colours", layouts.fifteen, "BMHD CMAP BODY", 4, 48, 15},
+        {"16 colours on 8 planes", layouts.sixteen_of_8, "BMHD CMAP BODY", 8, 48, 16},
+        {"-camg", layouts.camg, "BMHD CAMG CMAP BODY", 4, 60, 16},
+        {"-annotation -author -lace", layouts.notes, "BMHD ANNO AUTH CAMG CMAP BODY", 4, 84, 16},
+        {"-ham8", layouts.ham8, "BMHD CAMG CMAP BODY", 8, 60, 64},
+        {"-dcforce", layouts.direct, "BMHD DCOL BODY", 8, 0, 0},
+    };
+    for (const Row& row : rows) {
+        IlbmContents contents = read_chunks(row.picture);
+        EXPECT_EQ(contents.chunk_ids, row.chunk_ids) << row.name;
+        EXPECT_EQ(contents.planes_at, 28u) << row.name;
+        EXPECT_EQ(contents.planes, row.planes) << row.name;
+        EXPECT_EQ(contents.color_map_at, row.color_map_at) << row.name;
+        EXPECT_EQ(contents.color_map.size(), 3 * row.colours) << row.name;
+    }
+    EXPECT_EQ(layouts.fifteen.substr(48 + 45, 3), std::string("\0BO", 3)) << "the pad byte, then the next chunk";
 }
 
 TEST(HuedumpUsage, AnyCountButThreeOrANumberThatDoesNotParseGivesTheUsageText) {
@@ -227,6 +307,45 @@ TEST(HuedumpRanges, PlaneCountsThatNoWriterMakesGiveNoPaletteAndTheRunGoesOn) {
     }
 }
 
+// The colour map is looked up among the chunks and must hold the whole
+// range; a range beyond it, or a picture without one, is refused like a
+// range beyond the planes, and an old palette file is left alone.
+TEST(HuedumpRanges, TheColourMapIsFoundAmongTheChunksAndMustHoldTheRange) {
+    WriterLayouts layouts = make_writer_layouts();
+    const std::string old_palette = "old palette\r\n";
+    auto only = [&](const std::string& picture) {
+        return [picture, old_palette](const fs::path& dir) {
+            write_file(dir / "title.lbm", picture);
+            write_file(dir / "title.pal", old_palette);
+        };
+    };
+    auto palette_of = [](const std::string& picture, unsigned first, unsigned count) {
+        return Files{{"title.pal", palette_file(first, count, read_chunks(picture).color_map)}};
+    };
+    const std::string title = extracting("TITLE.LBM", "TITLE.PAL");
+    const std::string refused = too_small("TITLE.LBM");
+    const std::string bitmap_header_alone = with_form_length(form(bitmap_header(8)));
+    run_scenes({
+        {{"15 colours in the map: 16 are refused", {"title.lbm", "0", "16"}, "", refused}, only(layouts.fifteen), {}},
+        {{"15 colours in the map: exactly 15", {"title.lbm", "0", "15"}, "", title}, only(layouts.fifteen),
+         palette_of(layouts.fifteen, 0, 15)},
+        {{"15 colours in the map: the 16th alone", {"title.lbm", "15", "1"}, "", refused}, only(layouts.fifteen), {}},
+        {{"15 colours in the map: none beyond it", {"title.lbm", "16", "0"}, "", refused}, only(layouts.fifteen), {}},
+        {{"16 colours on 8 planes: 256 are refused", {"title.lbm", "0", "256"}, "", refused}, only(layouts.sixteen_of_8), {}},
+        {{"16 colours on 8 planes: the last 4", {"title.lbm", "12", "4"}, "", title}, only(layouts.sixteen_of_8),
+         palette_of(layouts.sixteen_of_8, 12, 4)},
+        {{"CAMG before the map", {"title.lbm", "0", "16"}, "", title}, only(layouts.camg), palette_of(layouts.camg, 0, 16)},
+        {{"an odd-length annotation, the author and CAMG before the map", {"title.lbm", "8", "8"}, "", title},
+         only(layouts.notes), palette_of(layouts.notes, 8, 8)},
+        {{"HAM on 8 planes: the 64 colours of its map", {"title.lbm", "0", "64"}, "", title}, only(layouts.ham8),
+         palette_of(layouts.ham8, 0, 64)},
+        {{"HAM on 8 planes: 65 are refused", {"title.lbm", "0", "65"}, "", refused}, only(layouts.ham8), {}},
+        {{"direct colour: no map", {"title.lbm", "0", "1"}, "", refused}, only(layouts.direct), {}},
+        {{"direct colour: no map, not even for no colours", {"title.lbm", "0", "0"}, "", refused}, only(layouts.direct), {}},
+        {{"the bitmap header alone, the whole FORM", {"title.lbm", "0", "1"}, "", refused}, only(bitmap_header_alone), {}},
+    });
+}
+
 TEST(HuedumpNames, WildcardsDirectoriesAndLetterCase) {
     const std::string colours = distinct_colours(16);
     auto gallery = [&](const fs::path& dir) {
@@ -245,14 +364,28 @@ TEST(HuedumpNames, WildcardsDirectoriesAndLetterCase) {
     // beside TITLE.PAL on the POSIX host; on Windows, whose file system
     // ignores letter case, it is TITLE.PAL, replaced under its own name.
     const std::string title_pal = tool_test::host_under_test == tool_test::Host::windows ? "TITLE.PAL" : "Title.pal";
-    const Files all_lbm_files = {{".secret.pal", pal}, {title_pal, pal}, {"ZEBRA.PAL", pal}, {"mixed.PAL", pal}, {"my.pic.pal", pal}};
+    const Files all_lbm_files = {{".secret.pal", pal}, {title_pal, pal}, {"ZEBRA.PAL", pal}, {"mixed.Pal", pal}, {"my.pic.pal", pal}};
+    // The messages of *.lbm behind a directory part.
+    auto all_lbm_in = [](const std::string& directory) {
+        std::string lines;
+        for (const char* name : {".SECRET", "TITLE", "ZEBRA", "MIXED", "MY.PIC"})
+            lines += extracting(directory + name + ".LBM", directory + name + ".PAL");
+        return lines;
+    };
+    // A link to a directory whose parent holds a picture of its own.
+    auto gallery_with_link = [&](const fs::path& dir) {
+        gallery(dir);
+        fs::create_directories(dir / "elsewhere" / "target");
+        write_file(dir / "elsewhere" / "stray.lbm", hand_made(4, colours));
+        fs::create_directory_symlink("elsewhere/target", dir / "link");
+    };
     run_scenes({
         {{"*.lbm: hidden files too, in byte order of the host names", {"*.lbm", "2", "1"}, "", all_lbm}, gallery, all_lbm_files},
         {{"*.LBM: the same", {"*.LBM", "2", "1"}, "", all_lbm}, gallery, all_lbm_files},
         {{"? takes one character or none", {"?????.lbm", "2", "1"}, "",
           extracting("TITLE.LBM", "TITLE.PAL") + extracting("ZEBRA.LBM", "ZEBRA.PAL") + extracting("MIXED.LBM", "MIXED.PAL")},
          gallery,
-         {{title_pal, pal}, {"ZEBRA.PAL", pal}, {"mixed.PAL", pal}}},
+         {{title_pal, pal}, {"ZEBRA.PAL", pal}, {"mixed.Pal", pal}}},
         {{"a directory part with /", {"sub/*.bbm", "2", "1"}, "",
           extracting("sub/TWO.BBM", "sub/TWO.PAL") + extracting("sub/INNER.BBM", "sub/INNER.PAL")},
          gallery,
@@ -264,6 +397,16 @@ TEST(HuedumpNames, WildcardsDirectoriesAndLetterCase) {
         {{"one name, found whatever its case", {"TITLE.LBM", "2", "1"}, "", extracting("TITLE.LBM", "TITLE.PAL")},
          gallery,
          {{title_pal, pal}}},
+        {{"a directory that does not exist, then ..: the current directory", {"nodir\\..\\*.lbm", "2", "1"}, "",
+          all_lbm_in("nodir\\..\\")},
+         gallery,
+         all_lbm_files},
+        {{"a file, then ..: the current directory", {"notes.txt/../*.lbm", "2", "1"}, "", all_lbm_in("notes.txt/../")},
+         gallery,
+         all_lbm_files},
+        {{"a link, then ..: the directory that holds the link", {"link/../*.lbm", "2", "1"}, "", all_lbm_in("link/../")},
+         gallery_with_link,
+         all_lbm_files},
     });
 }
 
@@ -276,7 +419,59 @@ TEST(HuedumpNames, TwoPicturesWhoseNamesDifferOnlyInCaseGetTwoPaletteFiles) {
                      write_file(dir / "A.LBM", hand_made(4, b));
                      write_file(dir / "a.lbm", hand_made(2, a));
                  },
-                 {{"A.PAL", palette_file(0, 4, b)}, {"a.pal", palette_file(0, 4, a)}}}});
+                 {{"A.PAL", palette_file(0, 4, b)}, {"a.pal", palette_file(0, 4, a)}}},
+                {{"x.Lbm and x.LBM: PAL in the case of each extension, letter by letter", {"*.lbm", "0", "4"}, "",
+                  extracting("X.LBM", "X.PAL") + extracting("X.LBM", "X.PAL")},
+                 [&](const fs::path& dir) {
+                     write_file(dir / "x.LBM", hand_made(4, b));
+                     write_file(dir / "x.Lbm", hand_made(2, a));
+                 },
+                 {{"x.PAL", palette_file(0, 4, b)}, {"x.Pal", palette_file(0, 4, a)}}}});
+}
+
+// A host name as the messages show it: a-z upper-cased, nothing else.
+std::string dos_form(std::string name) {
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+// Every file of a match is opened by the host entry's own name: "\", ":",
+// wildcards, blanks and quotes in it are part of the name, never a
+// separator, a drive or a pattern. Only the messages show the DOS form.
+TEST(HuedumpNames, EveryCharacterOfAHostNameIsPartOfIt) {
+    const std::string a = distinct_colours(4), b = distinct_colours(16).substr(12);
+    const std::string old_palette = "old palette\r\n";
+    const char* odd_names[] = {"a\\b", "c:x", "q?", "s*", "t x", "u\"'"};
+    std::string odd_lines;
+    Files odd_palettes;
+    for (const char* name : odd_names) {
+        odd_lines += extracting(dos_form(name) + ".LBM", dos_form(name) + ".PAL");
+        odd_palettes[std::string(name) + ".pal"] = palette_file(0, 4, a);
+    }
+    odd_palettes["z.pal"] = palette_file(0, 4, b);
+    run_scenes({
+        {{"a\\b.lbm beside a/b.lbm", {"*.lbm", "0", "4"}, "", extracting("A\\B.LBM", "A\\B.PAL")},
+         [&](const fs::path& dir) {
+             write_file(dir / "a\\b.lbm", hand_made(2, a));
+             fs::create_directory(dir / "a");
+             write_file(dir / "a" / "b.lbm", hand_made(4, b));
+         },
+         {{"a\\b.pal", palette_file(0, 4, a)}}},
+        {{"c:x.lbm beside x.lbm and its palette file", {"c*.lbm", "0", "4"}, "", extracting("C:X.LBM", "C:X.PAL")},
+         [&](const fs::path& dir) {
+             write_file(dir / "c:x.lbm", hand_made(2, a));
+             write_file(dir / "x.lbm", hand_made(4, b));
+             write_file(dir / "x.pal", old_palette);
+         },
+         {{"c:x.pal", palette_file(0, 4, a)}}},
+        {{"such names alone, then a plain one", {"*.lbm", "0", "4"}, "", odd_lines + extracting("Z.LBM", "Z.PAL")},
+         [&](const fs::path& dir) {
+             for (const char* name : odd_names) write_file(dir / (std::string(name) + ".lbm"), hand_made(2, a));
+             write_file(dir / "z.lbm", hand_made(4, b));
+         },
+         odd_palettes},
+    });
 }
 
 TEST(HuedumpNames, AnAbsolutePatternNamesTheFilesShownAsTyped) {
@@ -308,6 +503,7 @@ TEST(HuedumpFailures, TheFirstFailingStepEndsTheRunWithTheRuntimeErrorReport) {
         };
     };
     const std::string a_done = extracting("A.LBM", "A.PAL");
+    const std::string camg_picture = with_form_length(form(bitmap_header(4) + chunk("CAMG", std::string("\0\0\x80\x04", 4)) + chunk("CMAP", colours)));
     run_scenes({
         {{"a picture of 28 bytes", {"*.lbm", "0", "16"}, "", a_done + "Runtime error 100 at 0005:0013.\r\n", 100},
          around([&](const fs::path& dir) { write_file(dir / "b.lbm", good.substr(0, 28)); }),
@@ -321,6 +517,21 @@ TEST(HuedumpFailures, TheFirstFailingStepEndsTheRunWithTheRuntimeErrorReport) {
              write_file(dir / "b.lbm", good.substr(0, 48 + 3 * 16 - 1));
              write_file(dir / "b.pal", old_palette);
          }),
+         {{"a.pal", pal}}},
+        {{"a picture that ends at the end of its bitmap header, where its FORM goes on", {"*.lbm", "0", "16"}, "",
+          a_done + extracting("B.LBM", "B.PAL") + "Runtime error 100 at 0005:0018.\r\n", 100},
+         around([&](const fs::path& dir) {
+             write_file(dir / "b.lbm", good.substr(0, 40));
+             write_file(dir / "b.pal", old_palette);
+         }),
+         {{"a.pal", pal}}},
+        {{"a picture that ends inside the header of its colour map", {"*.lbm", "0", "16"}, "",
+          a_done + extracting("B.LBM", "B.PAL") + "Runtime error 100 at 0005:0018.\r\n", 100},
+         around([&](const fs::path& dir) { write_file(dir / "b.lbm", good.substr(0, 44)); }),
+         {{"a.pal", pal}}},
+        {{"a picture that ends inside a chunk before its colour map", {"*.lbm", "0", "16"}, "",
+          a_done + extracting("B.LBM", "B.PAL") + "Runtime error 100 at 0005:0018.\r\n", 100},
+         around([&](const fs::path& dir) { write_file(dir / "b.lbm", camg_picture.substr(0, 50)); }),
          {{"a.pal", pal}}},
         {{"a read-only picture", {"*.lbm", "0", "16"}, "", a_done + "Runtime error 005 at 0005:0011.\r\n", 5},
          around([&](const fs::path& dir) {
@@ -346,6 +557,10 @@ TEST(HuedumpFailures, TheFirstFailingStepEndsTheRunWithTheRuntimeErrorReport) {
              fs::create_symlink("/dev/full", dir / "b.pal");
          }),
          {{"a.pal", pal}}},
+        {{"a file-size limit (ulimit -f): the palette file keeps the bytes up to it", {"*.lbm", "0", "16"}, "",
+          a_done + "Runtime error 101 at 0005:001A.\r\n", 101, 200},
+         around([&](const fs::path& dir) { write_file(dir / "b.lbm", good); }),
+         {{"a.pal", pal.substr(0, 200)}}},
     });
 }
 

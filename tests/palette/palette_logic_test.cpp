@@ -43,31 +43,79 @@ TEST(PatternParts, OnlyLbmAndBbmInFullAreExtensionsOfPictures) {
         EXPECT_FALSE(palette::is_picture_extension(refused)) << refused;
 }
 
-TEST(PictureFiles, ShownInDosFormNamedAfterTheHostEntry) {
+TEST(PatternDirectory, ExpandedForTheHostKeptAsTypedForTheMessages) {
+    common::DriveState drives;
+    drives.directories['C' - 'A'] = "home\\Ann";
     struct Row {
-        const char* directory;
+        const char* typed;
+        const char* host;
+    };
+    const Row rows[] = {
+        {"", ""},                                   // the current directory, as the host has it
+        {"sub/", "C:\\home\\Ann\\sub\\"},
+        {"Sub\\Deep\\", "C:\\home\\Ann\\Sub\\Deep\\"},  // letters as typed
+        {"nodir\\..\\", "C:\\home\\Ann\\"},             // ".." taken away with the name before it
+        {"file.txt/../", "C:\\home\\Ann\\"},
+        {"link/../", "C:\\home\\Ann\\"},                  // whatever link leads to
+        {"./", "C:\\home\\Ann\\"},
+        {"..\\", "C:\\home\\"},
+        {"C:", "C:\\home\\Ann\\"},
+        {"c:..\\..\\..\\", "C:\\"},                       // never above the root
+        {"\\Art\\.\\", "C:\\Art\\"},
+        {"/", "C:\\"},
+        {"D:", "D:\\"},                                // no such drive: the host says so
+    };
+    for (const Row& row : rows) {
+        palette::PatternDirectory directory = palette::pattern_directory(row.typed, drives);
+        EXPECT_EQ(directory.shown, row.typed);
+        EXPECT_EQ(directory.host, row.host) << row.typed;
+    }
+    palette::PatternParts parts = palette::split_pattern("nodir\\..\\t?.lbm");
+    EXPECT_EQ(palette::search_pattern(palette::pattern_directory(parts.directory, drives), parts),
+              "C:\\home\\Ann\\t?.lbm");
+    parts = palette::split_pattern("*.LBM");
+    EXPECT_EQ(palette::search_pattern(palette::pattern_directory(parts.directory, drives), parts), "*.LBM");
+}
+
+TEST(PictureFiles, PaletteExtensionTakesTheCaseOfThePicturesLetterByLetter) {
+    struct Row {
+        const char* picture;
+        const char* palette;
+    };
+    const Row rows[] = {{".lbm", ".pal"}, {".LBM", ".PAL"}, {".Lbm", ".Pal"}, {".bBm", ".pAl"}, {".lBM", ".pAL"}, {".BBm", ".PAl"}};
+    for (const Row& row : rows) EXPECT_EQ(palette::palette_extension(row.picture), row.palette) << row.picture;
+}
+
+TEST(PictureFiles, ShownInDosFormOpenedByTheHostEntrysOwnName) {
+    struct Row {
+        palette::PatternDirectory directory;
         const char* host_name;
         const char* picture_shown;
         const char* palette_shown;
-        const char* picture_spelling;
-        const char* palette_spelling;
+        const char* palette_host_name;
     };
     const Row rows[] = {
-        {"PICS\\", "TITLE.LBM", "PICS\\TITLE.LBM", "PICS\\TITLE.PAL", "PICS\\TITLE.LBM", "PICS\\TITLE.PAL"},
-        {"", "title.lbm", "TITLE.LBM", "TITLE.PAL", "title.lbm", "title.pal"},     // lower-case extension: .pal
-        {"art/", "Title.Bbm", "art/TITLE.BBM", "art/TITLE.PAL", "art/Title.Bbm", "art/Title.PAL"},  // any capital: .PAL
-        {"", "my.pic.lbm", "MY.PIC.LBM", "MY.PIC.PAL", "my.pic.lbm", "my.pic.pal"},
-        {"", ".lbm", ".LBM", ".PAL", ".lbm", ".pal"},
+        {{"PICS\\", "C:\\W\\PICS\\"}, "TITLE.LBM", "PICS\\TITLE.LBM", "PICS\\TITLE.PAL", "TITLE.PAL"},
+        {{"", ""}, "title.lbm", "TITLE.LBM", "TITLE.PAL", "title.pal"},
+        {{"art/", "C:\\W\\art\\"}, "Title.Bbm", "art/TITLE.BBM", "art/TITLE.PAL", "Title.Pal"},
+        {{"", ""}, "x.Lbm", "X.LBM", "X.PAL", "x.Pal"},  // beside x.LBM, whose palette file is x.PAL
+        {{"", ""}, "my.pic.lbm", "MY.PIC.LBM", "MY.PIC.PAL", "my.pic.pal"},
+        {{"", ""}, ".lbm", ".LBM", ".PAL", ".pal"},
+        {{"", ""}, "a\\b.lbm", "A\\B.LBM", "A\\B.PAL", "a\\b.pal"},  // host names keep every character
+        {{"", ""}, "c:x.lbm", "C:X.LBM", "C:X.PAL", "c:x.pal"},
+        {{"nodir\\..\\", "C:\\W\\"}, "t.lbm", "nodir\\..\\T.LBM", "nodir\\..\\T.PAL", "t.pal"},
     };
     for (const Row& row : rows) {
         common::SearchMatch match;
         match.host_name = row.host_name;
         for (char c : match.host_name) match.name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
         palette::PictureFiles files = palette::picture_files(row.directory, match);
-        EXPECT_EQ(files.picture.expanded, row.picture_shown) << row.host_name;
-        EXPECT_EQ(files.palette.expanded, row.palette_shown) << row.host_name;
-        EXPECT_EQ(files.picture.spelling, row.picture_spelling) << row.host_name;
-        EXPECT_EQ(files.palette.spelling, row.palette_spelling) << row.host_name;
+        EXPECT_EQ(files.picture.shown, row.picture_shown) << row.host_name;
+        EXPECT_EQ(files.palette.shown, row.palette_shown) << row.host_name;
+        EXPECT_EQ(files.picture.directory, row.directory.host) << row.host_name;
+        EXPECT_EQ(files.palette.directory, row.directory.host) << row.host_name;
+        EXPECT_EQ(files.picture.host_name, row.host_name);
+        EXPECT_EQ(files.palette.host_name, row.palette_host_name) << row.host_name;
     }
 }
 
@@ -99,6 +147,28 @@ TEST(RangeTest, PlanesGiveTheColourCountAndTheSumIsTakenInFull) {
     for (const Row& row : rows)
         EXPECT_EQ(palette::range_fits(row.colors, row.range), row.fits)
             << row.range.first << "+" << row.range.count << " of " << row.colors;
+}
+
+TEST(RangeTest, TheColourMapMustHoldTheRangeUnlessThePictureIsCutShort) {
+    using palette::ColorMap;
+    using palette::ColorMapState;
+    struct Row {
+        ColorMap map;
+        ColorRange range;
+        bool holds;
+    };
+    const Row rows[] = {
+        {{ColorMapState::present, 48, 15}, {0, 15}, true},
+        {{ColorMapState::present, 48, 15}, {0, 16}, false},
+        {{ColorMapState::present, 48, 15}, {15, 0}, true},
+        {{ColorMapState::present, 48, 15}, {16, 0}, false},
+        {{ColorMapState::present, 48, 256}, {65535, 1}, false},  // 65536: no wrap-around at 16 bits
+        {{ColorMapState::missing, 48, 0}, {0, 0}, false},
+        {{ColorMapState::cut_short, 48, 0}, {0, 16}, true},      // the read of the colours finds the end
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(palette::map_holds(row.map, row.range), row.holds)
+            << row.range.first << "+" << row.range.count << " of " << row.map.colors;
 }
 
 TEST(PaletteText, HeaderLinesThenOneDbLinePerColour) {

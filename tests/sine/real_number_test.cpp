@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -90,6 +92,48 @@ TEST(NearestInteger, TakesHalvesAwayFromZero) {
     // The largest double below one half must not be pushed up by adding 0.5.
     EXPECT_EQ(sine::nearest_integer(0.49999999999999994), 0);
     EXPECT_EQ(sine::nearest_integer(-0.49999999999999994), 0);
+    EXPECT_EQ(sine::nearest_integer(-0.0), 0);
+    EXPECT_EQ(sine::nearest_integer(4.9406564584124654e-324), 0);  // the smallest double
+    EXPECT_EQ(sine::nearest_integer(-4.9406564584124654e-324), 0);
+}
+
+// Each half n + 0.5 with the doubles on either side of it: the half and
+// the one above go to n + 1, the one below to n; their negatives likewise.
+TEST(NearestInteger, TakesEveryHalfAwayFromZeroAndNothingBelowIt) {
+    const std::int64_t whole_parts[] = {0, 1, 2, 3, 127, 4095, 67108867, 1073741824, 2147483646};
+    for (std::int64_t n : whole_parts) {
+        SCOPED_TRACE(n);
+        double half = static_cast<double>(n) + 0.5;
+        double below = std::nextafter(half, 0.0), above = std::nextafter(half, 1e300);
+        EXPECT_EQ(sine::nearest_integer(half), n + 1);
+        EXPECT_EQ(sine::nearest_integer(below), n);
+        EXPECT_EQ(sine::nearest_integer(above), n + 1);
+        EXPECT_EQ(sine::nearest_integer(-half), -(n + 1));
+        EXPECT_EQ(sine::nearest_integer(-below), -n);
+        EXPECT_EQ(sine::nearest_integer(-above), -(n + 1));
+    }
+}
+
+TEST(NearestInteger, EndsExactlyAtThe32BitLimits) {
+    const double largest_half = 2147483647.5, most_negative_half = -2147483648.5;
+    EXPECT_EQ(sine::nearest_integer(2147483647.0), 2147483647);
+    EXPECT_EQ(sine::nearest_integer(std::nextafter(largest_half, 0.0)), 2147483647);
+    EXPECT_EQ(sine::nearest_integer(largest_half), std::nullopt);
+    EXPECT_EQ(sine::nearest_integer(2147483648.0), std::nullopt);
+    EXPECT_EQ(sine::nearest_integer(-2147483647.5), -2147483648LL);
+    EXPECT_EQ(sine::nearest_integer(-2147483648.0), -2147483648LL);
+    EXPECT_EQ(sine::nearest_integer(std::nextafter(most_negative_half, 0.0)), -2147483648LL);
+    EXPECT_EQ(sine::nearest_integer(most_negative_half), std::nullopt);
+    EXPECT_EQ(sine::nearest_integer(-2147483649.0), std::nullopt);
+    // Around 2^52, where every double is an integer or a half and a sloppy
+    // rounding that adds 0.5 goes wrong: all beyond 32 bits.
+    for (double near_2_52 : {4503599627370495.5, 4503599627370496.0, 4503599627370497.0}) {
+        EXPECT_EQ(sine::nearest_integer(near_2_52), std::nullopt) << near_2_52;
+        EXPECT_EQ(sine::nearest_integer(-near_2_52), std::nullopt) << near_2_52;
+    }
+    EXPECT_EQ(sine::nearest_integer(std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(sine::nearest_integer(-std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(sine::nearest_integer(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
 }
 
 TEST(NearestInteger, RefusesResultsBeyond32Bits) {

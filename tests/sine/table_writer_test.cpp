@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/support/tool_test.hpp"
 
@@ -108,6 +111,93 @@ INSTANTIATE_TEST_SUITE_P(Counts, Layout,
                                            LayoutCase{"no_entries_for_a_negative_count", "-ab", -3, ""}),
                          [](const auto& info) { return info.param.name; });
 
+// The text of a table whose every entry has the same field: lines of
+// eight fields after the prefix, each closed by the suffix and CR LF, but
+// the last line of a count that is no multiple of 8 ends after its field.
+std::string constant_table(const std::string& prefix, const std::string& field, const std::string& suffix, int count) {
+    std::string text;
+    for (int index = 1; index <= count; ++index) {
+        text += index % 8 == 1 ? prefix + field : "," + field;
+        if (index % 8 == 0) text += suffix + "\r\n";
+    }
+    return text;
+}
+
+struct LongLayoutCase {
+    std::string name;
+    std::string command;
+    std::int32_t count;
+    std::string prefix;
+    std::string field;  // of the value 5
+    std::string suffix;
+};
+
+void PrintTo(const LongLayoutCase& row, std::ostream* out) { *out << row.name; }
+
+class LongLayout : public ::testing::TestWithParam<LongLayoutCase> {};
+
+// The counts around whole lines, around the 1024 entries that the writer
+// computes at a time, and beyond one write of 1 MiB of text.
+TEST_P(LongLayout, PutsEightFieldsOnEveryLine) {
+    const LongLayoutCase& row = GetParam();
+    expect_table(wavetab(row.command, row.count, 5, 5, 1, 0, 360),
+                 constant_table(row.prefix, row.field, row.suffix, row.count));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, LongLayout,
+    ::testing::Values(LongLayoutCase{"seven_bytes", "-ab", 7, "\tdb\t", "   5", ""},
+                      LongLayoutCase{"fifteen_bytes", "-ab", 15, "\tdb\t", "   5", ""},
+                      LongLayoutCase{"sixteen_bytes", "-ab", 16, "\tdb\t", "   5", ""},
+                      LongLayoutCase{"seventeen_bytes", "-ab", 17, "\tdb\t", "   5", ""},
+                      LongLayoutCase{"1023_words_in_pascal", "-pw", 1023, "  ", "     5", ","},
+                      LongLayoutCase{"1024_words_in_pascal", "-pw", 1024, "  ", "     5", ","},
+                      LongLayoutCase{"1025_doublewords_in_pascal", "-pd", 1025, "  ", "          5", ","},
+                      LongLayoutCase{"2047_doublewords", "-ad", 2047, "\tdd\t", "          5", ""},
+                      LongLayoutCase{"2049_doublewords", "-ad", 2049, "\tdd\t", "          5", ""},
+                      LongLayoutCase{"100001_doublewords_in_pascal_beyond_1_MiB", "-pd", 100001, "  ", "          5",
+                                     ","}),
+    [](const auto& info) { return info.param.name; });
+
+struct FieldCase {
+    std::string name;
+    std::string command;
+    double value;
+    std::string field;
+};
+
+void PrintTo(const FieldCase& row, std::ostream* out) { *out << row.name; }
+
+class Field : public ::testing::TestWithParam<FieldCase> {};
+
+// Two entries of the value (minimum = maximum), so that a comma follows
+// the first field: fields right-aligned in their width, never cut.
+TEST_P(Field, IsRightAlignedAndNeverCut) {
+    const FieldCase& row = GetParam();
+    std::string prefix = row.command[1] == 'a' ? std::string("\td") + row.command[2] + "\t" : "  ";
+    expect_table(wavetab(row.command, 2, row.value, row.value, 1, 0, 0), prefix + row.field + "," + row.field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, Field,
+                         ::testing::Values(FieldCase{"byte_9999", "-ab", 9999, "9999"},
+                                           FieldCase{"byte_10000", "-ab", 10000, "10000"},
+                                           FieldCase{"byte_minus_999", "-ab", -999, "-999"},
+                                           FieldCase{"byte_minus_1000", "-pb", -1000, "-1000"},
+                                           FieldCase{"byte_0", "-ab", 0, "   0"},
+                                           FieldCase{"word_minus_1000", "-aw", -1000, " -1000"},
+                                           FieldCase{"word_10000", "-pw", 10000, " 10000"},
+                                           FieldCase{"word_999999", "-aw", 999999, "999999"},
+                                           FieldCase{"word_1000000", "-aw", 1000000, "1000000"},
+                                           FieldCase{"word_minus_99999", "-aw", -99999, "-99999"},
+                                           FieldCase{"word_minus_100000", "-aw", -100000, "-100000"},
+                                           FieldCase{"doubleword_minus_999", "-ad", -999, "       -999"},
+                                           FieldCase{"doubleword_minus_1000", "-ad", -1000, "      -1000"},
+                                           FieldCase{"doubleword_10000", "-pd", 10000, "      10000"},
+                                           FieldCase{"doubleword_largest", "-ad", 2147483647, " 2147483647"},
+                                           FieldCase{"doubleword_most_negative", "-pd", -2147483648.0,
+                                                     "-2147483648"}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST(TableWriter, WritesValuesBeyondTheElementSizeInFull) {
     expect_table(wavetab("-ab", 4, 0, 1000, 1, 0, 360), "\tdb\t 500,1000, 500,   0");
     expect_table(wavetab("-ab", 4, 0, 20000, 1, 0, 360), "\tdb\t10000,20000,10000,   0");
@@ -155,6 +245,64 @@ TEST(TableWriter, WrapsDifferencesBeyond32Bits) {
     expect_table(wavestep("-ad", 2, -2e9, 2e9, 1, -90, 270), "\tdd\t-2000000000, -294967296");
 }
 
+TEST(TableWriter, WritesValuesAtTheEdgeOf32Bits) {
+    // At 0, 90, 180 and 270 degrees the sine is exactly 0, 1, 0 and -1.
+    expect_table(wavetab("-ad", 4, -2147483000, 2147483000, 1, 0, 360),
+                 "\tdd\t          0, 2147483000,          0,-2147483000");
+    expect_table(wavetab("-ad", 4, -2147483647, 2147483647, 1, 0, 360),
+                 "\tdd\t          0, 2147483647,          0,-2147483647");
+    expect_table(wavetab("-ad", 4, -2147483647.4, 2147483647.4, 1, 0, 360),
+                 "\tdd\t          0, 2147483647,          0,-2147483647");
+    // 2147483647 steps of 0.5 are 1073741823.5, written away from zero.
+    expect_table(wavetab("-ad", 4, -1073741823.5, 1073741823.5, 0.5, 0, 360),
+                 "\tdd\t          0, 1073741824,          0,-1073741824");
+}
+
+// The integers of a table's text, in their order.
+std::vector<std::int64_t> numbers(const std::string& text) {
+    std::vector<std::int64_t> found;
+    const char* at = text.c_str();
+    while (*(at += std::strcspn(at, "-0123456789")) != '\0') {
+        char* end = nullptr;
+        found.push_back(std::strtoll(at, &end, 10));
+        at = end;
+    }
+    return found;
+}
+
+TEST(TableWriter, DifferencesAddUpToTheValuesOverALongTable) {
+    // 3000 entries: the difference carries over from each 1024 to the next.
+    Table values = wavetab("-pd", 3000, -1e9, 1.2e9, 3, 7, 727);
+    Table differences = wavestep("-pd", 3000, -1e9, 1.2e9, 3, 7, 727);
+    ASSERT_EQ(values.status.failure, 0);
+    ASSERT_EQ(differences.status.failure, 0);
+    std::vector<std::int64_t> value = numbers(values.text), difference = numbers(differences.text);
+    ASSERT_EQ(value.size(), 3000u);
+    ASSERT_EQ(difference.size(), 3000u);
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        sum += difference[i];
+        ASSERT_EQ(sum, value[i]) << "entry " << i + 1;
+    }
+}
+
+TEST(TableWriter, StopsInTheMiddleOfALongTableAfterTheEntriesBeforeIt) {
+    // Steps of 1/64 degree from 0, exact in base 2: 2.2e9 x sin(77.453125
+    // degrees) = 2147460933.6 fits 32 bits; 2.2e9 x sin(77.46875 degrees),
+    // at the 4959th entry, does not. The entries before it are those of
+    // the table of 4958 entries that ends there, with the same step.
+    for (TableKind kind : {TableKind::values, TableKind::differences}) {
+        Table broken = write(kind, "-pd", 8192, -2.2e9, 2.2e9, 1, 0, 128);
+        Table before = write(kind, "-pd", 4958, -2.2e9, 2.2e9, 1, 0, 77.46875);
+        EXPECT_EQ(broken.status.failure, 207);
+        EXPECT_EQ(broken.status.step, TableStep::steps);
+        EXPECT_EQ(before.status.failure, 0);
+        EXPECT_EQ(numbers(before.text).size(), 4958u);
+        EXPECT_EQ(broken.text, before.text);
+    }
+    EXPECT_TRUE(wavetab("-pd", 4958, -2.2e9, 2.2e9, 1, 0, 77.46875).text.ends_with(", 2147460934"));
+}
+
 struct LimitCase {
     std::string name;
     Table table;
@@ -200,7 +348,17 @@ INSTANTIATE_TEST_SUITE_P(
                   TableStep::angle_step, ""},
         LimitCase{"steps_beyond_the_largest_real", wavetab("-ab", 1, 0, 1e38, 0.1, 90, 90), 205, TableStep::steps, ""},
         LimitCase{"table_value_beyond_the_largest_real", wavetab("-ab", 1, 0, 1.6e38, 1e38, 90, 90), 205,
-                  TableStep::table_value, ""}),
+                  TableStep::table_value, ""},
+        // 18 steps of a 18th of the largest real add up to more than it:
+        // the angle after the last entry breaks the limit, all entries written.
+        LimitCase{"next_angle_beyond_the_largest_real_after_the_last_entry",
+                  wavetab("-ab", 18, 5, 5, 1, 0, sine::largest_real), 205, TableStep::next_angle,
+                  "\tdb\t   5,   5,   5,   5,   5,   5,   5,   5\r\n"
+                  "\tdb\t   5,   5,   5,   5,   5,   5,   5,   5\r\n"
+                  "\tdb\t   5,   5"},
+        LimitCase{"next_angle_beyond_the_largest_real_in_differences",
+                  wavestep("-ab", 4, 5, 5, 1, 1e38, sine::largest_real), 205, TableStep::next_angle,
+                  "\tdb\t   5,   0,   0,   0"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(TableWriter, GoesOnComputingWhileTheSinkRefuses) {

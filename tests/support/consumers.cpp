@@ -32,11 +32,13 @@ std::string run_pascal(const std::filesystem::path& dir, const std::string& prog
     return read_file(dir / "consumer.out");
 }
 
-std::string ilbm_by_writer(const std::filesystem::path& dir, const std::string& ppm, int planes) {
+std::string ilbm_by_writer(const std::filesystem::path& dir, const std::string& ppm, int planes,
+                           const std::string& options) {
     EXPECT_STRNE(PPMTOILBM_EXECUTABLE, "") << "ppmtoilbm (netpbm) was not found when the tests were configured";
     write_file(dir / "writer.ppm", ppm);
     std::string depth = planes == 24 ? " -24force" : " -fixplanes " + std::to_string(planes);
-    shell("cd " + quoted(dir) + " && { " + quoted(PPMTOILBM_EXECUTABLE) + depth + " writer.ppm > writer.lbm; }");
+    shell("cd " + quoted(dir) + " && { " + quoted(PPMTOILBM_EXECUTABLE) + depth + " " + options +
+          " writer.ppm > writer.lbm; }");
     std::string picture = read_file(dir / "writer.lbm");
     std::filesystem::remove(dir / "writer.ppm");
     std::filesystem::remove(dir / "writer.lbm");

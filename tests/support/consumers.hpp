@@ -18,7 +18,10 @@ std::string assemble(const std::filesystem::path& dir, const std::string& source
 std::string run_pascal(const std::filesystem::path& dir, const std::string& program);
 
 // A picture written by netpbm's ppmtoilbm: `ppm` (a PPM image) converted
-// in `dir` with that many bit planes; gives the ILBM file's bytes.
-std::string ilbm_by_writer(const std::filesystem::path& dir, const std::string& ppm, int planes);
+// in `dir` with that many bit planes and the writer's further options
+// (such as "-camg 0", which puts a CAMG chunk before the colour map); gives
+// the ILBM file's bytes.
+std::string ilbm_by_writer(const std::filesystem::path& dir, const std::string& ppm, int planes,
+                           const std::string& options = "");
 
 }  // namespace tool_test

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,8 +78,15 @@ std::vector<std::string> command_words(const std::string& program, const std::ve
 
 }  // namespace
 
-void exec_in(const std::filesystem::path& dir, const std::string& program, const std::vector<std::string>& args) {
+void exec_in(const std::filesystem::path& dir, const std::string& program, const std::vector<std::string>& args,
+             std::optional<std::uint64_t> file_size_limit) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (file_size_limit) {
+        // As a shell's "ulimit -f" leaves it: SIGXFSZ as the system has it.
+        const rlimit limit{static_cast<rlim_t>(*file_size_limit), static_cast<rlim_t>(*file_size_limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        ::signal(SIGXFSZ, SIG_DFL);
+    }
     std::vector<std::string> command = command_words(program, args);
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
@@ -102,7 +110,7 @@ bool require_host(Host host) {
 bool applies(const ToolCase& row) { return !row.only_on || *row.only_on == host_under_test; }
 
 RunningTool::RunningTool(const std::string& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& dir) {
+                         const std::filesystem::path& dir, std::optional<std::uint64_t> file_size_limit) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();
@@ -112,7 +120,7 @@ RunningTool::RunningTool(const std::string& program, const std::vector<std::stri
         ::dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
         ::signal(SIGPIPE, SIG_DFL);
-        exec_in(dir, program, args);
+        exec_in(dir, program, args, file_size_limit);
     }
     ::close(in_pipe[0]);
     ::close(out_pipe[1]);
@@ -188,7 +196,7 @@ void RunningTool::write_input(const std::string& bytes) {
 }
 
 ToolResult run_tool(const std::string& program, const ToolCase& row, const std::filesystem::path& dir) {
-    RunningTool tool(program, row.args, dir);
+    RunningTool tool(program, row.args, dir, row.file_size_limit);
     tool.write_input(row.input);
     return tool.wait();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,6 +56,9 @@ struct ToolCase {
     // The host whose behaviour the row describes (drives, letter case,
     // attributes, links, mounts); every host when not given.
     std::optional<Host> only_on = std::nullopt;
+    // The largest file the program may write, in bytes, as `ulimit -f` sets
+    // it in a shell (with the default action of its signal); none: no limit.
+    std::optional<std::uint64_t> file_size_limit = std::nullopt;
 };
 
 // Whether the row describes the host under test.
@@ -70,12 +74,13 @@ struct ToolResult {
 // Runs `program` in `dir` with `row`'s arguments and input.
 ToolResult run_tool(const std::string& program, const ToolCase& row, const std::filesystem::path& dir);
 
-// In a child process: enters `dir` and becomes `program`; ends with 126
-// or 127 when that fails. A Windows program is started under Wine with
-// the command line a user would type: its name and the arguments joined
-// by one blank.
+// In a child process: enters `dir`, applies the file-size limit if one is
+// given, and becomes `program`; ends with 126 or 127 when that fails. A
+// Windows program is started under Wine with the command line a user
+// would type: its name and the arguments joined by one blank.
 [[noreturn]] void exec_in(const std::filesystem::path& dir, const std::string& program,
-                          const std::vector<std::string>& args);
+                          const std::vector<std::string>& args,
+                          std::optional<std::uint64_t> file_size_limit = std::nullopt);
 
 // The shell words (quoted) that start `program`, for a test that runs it
 // through the shell; the arguments follow. Under Wine they must need no
@@ -86,7 +91,8 @@ std::string shell_command(const std::string& program);
 // standard input stays open until close_input().
 class RunningTool {
 public:
-    RunningTool(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir);
+    RunningTool(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir,
+                std::optional<std::uint64_t> file_size_limit = std::nullopt);
     ~RunningTool();
     RunningTool(const RunningTool&) = delete;
     RunningTool& operator=(const RunningTool&) = delete;

@@ -1,0 +1,21 @@
+# Hardened programs, as Debian builds its packages: fortified library
+# calls, stack protector, full RELRO with immediate binding, and
+# position-independent executables (ELF on Linux; other targets have other
+# means). Not with the sanitizers, which bring their own checks (and which
+# fortified calls would get round). Level 3 of fortifying also checks
+# calls whose buffer size the compiler knows only at run time (GCC 12 and
+# later; older ones give level 2).
+option(DOS_TOOLS_HARDENING "Build with fortified calls, stack protector, full RELRO, bind now and PIE" ON)
+
+# DOS_TOOLS_HARDENED: whether this build is hardened, for the package tests.
+set(DOS_TOOLS_HARDENED OFF)
+if(DOS_TOOLS_HARDENING AND NOT DOS_TOOLS_FUZZ AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(DOS_TOOLS_HARDENED ON)
+  # Fortifying needs the optimizer; a Debug build would only be warned.
+  add_compile_options(-fstack-protector-strong
+                      "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+endif()

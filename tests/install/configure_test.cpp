@@ -1,0 +1,57 @@
+// Configuring the build on a machine without GoogleTest (hidden from
+// find_package here): the programs alone configure with
+// DOS_TOOLS_TESTS=OFF; with the tests wanted, configuring stops with a
+// message that names the Debian package to install and the switch.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/tool_test.hpp"
+
+namespace {
+
+struct ConfigureCase {
+    std::string name;
+    std::vector<std::string> options;
+    bool configures;
+    std::vector<std::string> shown;  // each must stand in cmake's output
+};
+
+void PrintTo(const ConfigureCase& row, std::ostream* out) { *out << row.name; }
+
+class WithoutGoogleTest : public ::testing::TestWithParam<ConfigureCase> {};
+
+TEST_P(WithoutGoogleTest, ConfiguresOrNamesWhatIsMissing) {
+    const ConfigureCase& row = GetParam();
+    tool_test::ScratchDir dir;
+    tool_test::ToolCase run{row.name, {"-S", SOURCE_DIR, "-B", (dir / "build").string(), "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"},
+                            "", ""};
+    run.args.insert(run.args.end(), row.options.begin(), row.options.end());
+    tool_test::ToolResult result = tool_test::run_tool(CMAKE_EXECUTABLE, run, dir.path());
+    std::string said = result.output + result.errors;
+    if (row.configures) EXPECT_EQ(result.status, 0) << said;
+    else EXPECT_NE(result.status, 0) << said;
+    // cmake breaks and indents its messages; compare the words.
+    std::string words;
+    for (char c : said) {
+        bool blank = c == '\n' || c == ' ';
+        if (!blank) words += c;
+        else if (!words.empty() && words.back() != ' ') words += ' ';
+    }
+    for (const std::string& text : row.shown) EXPECT_NE(words.find(text), std::string::npos) << text << "\n" << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WithoutGoogleTest,
+    ::testing::Values(ConfigureCase{"tests_off", {"-DDOS_TOOLS_TESTS=OFF"}, true, {"Generating done"}},
+                      ConfigureCase{"tests_wanted",
+                                    {},
+                                    false,
+                                    {"The tests need GoogleTest, which was not found.",
+                                     "Install the Debian package libgtest-dev",
+                                     "-DDOS_TOOLS_TESTS=OFF"}}),
+    [](const ::testing::TestParamInfo<ConfigureCase>& info) { return info.param.name; });
+
+}  // namespace

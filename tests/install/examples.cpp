@@ -1,0 +1,129 @@
+// Reading the examples out of the manual pages and the README.
+#include "tests/install/examples.hpp"
+
+#include <utility>
+
+namespace examples {
+namespace {
+
+std::vector<std::string> split_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
+}
+
+// The escapes that the pages use in their examples, as the reader sees
+// them; any other is reported, so that no example is compared misread.
+const std::vector<std::pair<std::string, std::string>> roff_escapes = {
+    {"\\-", "-"}, {"\\(aq", "'"}, {"\\(rs", "\\"}, {"\\(dq", "\""}, {"\\e", "\\"}, {"\\&", ""}, {"\\ ", " "}};
+
+bool resolve_escapes(const std::string& line, std::string& text) {
+    text.clear();
+    for (std::size_t at = 0; at < line.size();) {
+        if (line[at] != '\\') {
+            text += line[at++];
+            continue;
+        }
+        bool known = false;
+        for (const auto& [escape, shown] : roff_escapes) {
+            if (line.compare(at, escape.size(), escape) == 0) {
+                text += shown;
+                at += escape.size();
+                known = true;
+                break;
+            }
+        }
+        if (!known) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Block::text() const {
+    std::string joined;
+    for (const std::string& line : lines) joined += line + "\n";
+    return joined;
+}
+
+PageBlocks manual_page_examples(std::string_view page_source) {
+    PageBlocks page;
+    bool in_section = false;
+    bool in_block = false;
+    for (const std::string& line : split_lines(page_source)) {
+        if (line.rfind(".SH", 0) == 0) {
+            in_section = line == ".SH EXAMPLES";
+            continue;
+        }
+        if (!in_section) continue;
+        if (line == ".EX") {
+            in_block = true;
+            page.blocks.emplace_back();
+        } else if (line == ".EE") {
+            in_block = false;
+        } else if (in_block) {
+            std::string text;
+            if (line.rfind(".", 0) == 0 || !resolve_escapes(line, text)) {
+                page.fault = "cannot read the example line: " + line;
+                return page;
+            }
+            page.blocks.back().lines.push_back(text);
+        }
+    }
+    if (in_block) page.fault = "an example has no .EE";
+    return page;
+}
+
+std::vector<Block> markdown_blocks(std::string_view text) {
+    std::vector<Block> blocks;
+    bool in_block = false;
+    for (const std::string& line : split_lines(text)) {
+        std::size_t indent = line.find_first_not_of(' ');
+        bool fence = indent != std::string::npos && line.compare(indent, 3, "```") == 0;
+        if (fence) {
+            in_block = !in_block;
+            if (in_block) blocks.emplace_back();
+        } else if (in_block) {
+            blocks.back().lines.push_back(line);
+        }
+    }
+    return blocks;
+}
+
+bool is_session(const Block& block) { return !block.lines.empty() && block.lines[0].rfind("$ ", 0) == 0; }
+
+std::vector<Step> session_steps(const Block& block) {
+    std::vector<Step> steps;
+    for (const std::string& line : block.lines) {
+        if (line.rfind("$ ", 0) == 0) steps.push_back({line.substr(2), {}});
+        else if (!steps.empty()) steps.back().shown.push_back(line);
+    }
+    return steps;
+}
+
+std::vector<std::string> terminal_lines(std::string_view output) {
+    std::string text;
+    for (char c : output)
+        if (c != '\r') text += c;
+    return split_lines(text);
+}
+
+bool shows(const std::vector<std::string>& shown, const std::vector<std::string>& lines) {
+    // shown[i..] against lines[k..]; "..." takes one or more lines.
+    auto match = [&](auto& self, std::size_t i, std::size_t k) -> bool {
+        if (i == shown.size()) return k == lines.size();
+        if (shown[i] == "...") {
+            for (std::size_t skip = k + 1; skip <= lines.size(); ++skip)
+                if (self(self, i + 1, skip)) return true;
+            return false;
+        }
+        return k < lines.size() && shown[i] == lines[k] && self(self, i + 1, k + 1);
+    };
+    return match(match, 0, 0);
+}
+
+}  // namespace examples
