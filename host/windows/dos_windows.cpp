@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -163,27 +164,65 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+std::optional<FileIdentity> identity_of(HANDLE handle) {
+    FILE_ID_INFO id_info{};
+    if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id_info, sizeof id_info)) {
+        FileIdentity identity{id_info.VolumeSerialNumber, {}};
+        std::copy_n(id_info.FileId.Identifier, 16, identity.id.begin());
+        return identity;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+    FileIdentity identity{info.dwVolumeSerialNumber, {}};
+    const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    for (std::size_t i = 0; i < 8; ++i) identity.id[i] = static_cast<std::uint8_t>(index >> (8 * i));
+    return identity;
+}
+
 std::optional<FileIdentity> identity_of(std::string_view path) {
     HANDLE handle = ::CreateFileW(win32_path(path).c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::optional<FileIdentity> identity;
-    FILE_ID_INFO id_info{};
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id_info, sizeof id_info)) {
-        identity = FileIdentity{id_info.VolumeSerialNumber, {}};
-        std::copy_n(id_info.FileId.Identifier, 16, identity->id.begin());
-    } else if (::GetFileInformationByHandle(handle, &info)) {
-        identity = FileIdentity{info.dwVolumeSerialNumber, {}};
-        const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-        for (std::size_t i = 0; i < 8; ++i) identity->id[i] = static_cast<std::uint8_t>(index >> (8 * i));
-    }
+    auto identity = identity_of(handle);
     ::CloseHandle(handle);
     return identity;
 }
 
+// The Win32 name of a directory entry: the directory made absolute, then
+// the entry's own name in the "\\?\" form, so that the system takes it
+// exactly as it is (no trailing dot or blank dropped, no device name).
+std::wstring win32_entry_path(EntryPath entry) {
+    std::wstring directory = full_path_of(win32_path(entry.directory.empty() ? std::string_view(".") : entry.directory));
+    if (!directory.starts_with(L"\\\\?\\")) {
+        if (directory.starts_with(L"\\\\")) directory = L"\\\\?\\UNC\\" + directory.substr(2);
+        else directory = L"\\\\?\\" + directory;
+    }
+    if (!is_separator(directory.back())) directory += L'\\';
+    return directory + wide::to_utf16(entry.host_name);
+}
+
 bool is_dot_entry(std::wstring_view name) { return name == L"." || name == L".."; }
+
+Result<Handle> open_existing(const std::wstring& path, Access access) {
+    DWORD rights = access == Access::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    return open_win32(path, rights, sharing_for(access), OPEN_EXISTING);
+}
+
+// Opened and then cut to nothing rather than created anew, so that an
+// existing hidden or system file keeps its attributes; the read-only
+// attribute and a directory still fail the open (5).
+Result<Handle> create_or_truncate(const std::wstring& path) {
+    auto opened = open_win32(path, GENERIC_READ | GENERIC_WRITE, sharing_for(Access::read_write), OPEN_ALWAYS);
+    if (!opened.ok()) return opened;
+    // A device (NUL, CON) has nothing to cut.
+    if (::GetFileType(native(opened.value)) == FILE_TYPE_DISK && !::SetEndOfFile(native(opened.value))) {
+        Failure failure = last_failure();
+        ::CloseHandle(native(opened.value));
+        return {no_handle, failure};
+    }
+    return opened;
+}
 
 }  // namespace
 
@@ -215,25 +254,13 @@ std::optional<std::string> current_directory(char drive) {
     return directory;
 }
 
-Result<Handle> open_file(std::string_view path, Access access, NameLookup) {
-    DWORD rights = access == Access::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    return open_win32(win32_path(path), rights, sharing_for(access), OPEN_EXISTING);
-}
+Result<Handle> open_file(std::string_view path, Access access) { return open_existing(win32_path(path), access); }
 
-Result<Handle> create_file(std::string_view path, NameLookup) {
-    // Opened and then cut to nothing rather than created anew, so that an
-    // existing hidden or system file keeps its attributes; the read-only
-    // attribute and a directory still fail the open (5).
-    auto opened = open_win32(win32_path(path), GENERIC_READ | GENERIC_WRITE, sharing_for(Access::read_write), OPEN_ALWAYS);
-    if (!opened.ok()) return opened;
-    // A device (NUL, CON) has nothing to cut.
-    if (::GetFileType(native(opened.value)) == FILE_TYPE_DISK && !::SetEndOfFile(native(opened.value))) {
-        Failure failure = last_failure();
-        ::CloseHandle(native(opened.value));
-        return {no_handle, failure};
-    }
-    return opened;
-}
+Result<Handle> create_file(std::string_view path) { return create_or_truncate(win32_path(path)); }
+
+Result<Handle> open_entry(EntryPath entry, Access access) { return open_existing(win32_entry_path(entry), access); }
+
+Result<Handle> create_entry(EntryPath entry) { return create_or_truncate(win32_entry_path(entry)); }
 
 Failure close_file(Handle handle) {
     if (!::CloseHandle(native(handle))) return last_failure();
@@ -272,6 +299,18 @@ Failure seek_file(Handle handle, std::uint64_t position) {
     distance.QuadPart = static_cast<LONGLONG>(position);
     if (!::SetFilePointerEx(native(handle), distance, nullptr, FILE_BEGIN)) return last_failure();
     return Failure::none;
+}
+
+bool is_stream(Handle handle) { return ::GetFileType(native(handle)) != FILE_TYPE_DISK; }
+
+bool is_console_input(Handle handle) {
+    HANDLE input = standard_input();
+    if (is_missing(input)) return false;
+    // A console (CON opened as a file) is the console that answers come from.
+    if (is_console(native(handle)) && is_console(input)) return true;
+    if (::GetFileType(native(handle)) != FILE_TYPE_DISK || ::GetFileType(input) != FILE_TYPE_DISK) return false;
+    auto file = identity_of(native(handle));
+    return file && file == identity_of(input);
 }
 
 Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attributes, SearchState& state) {
@@ -341,6 +380,14 @@ Failure write_console(std::string_view text) {
         done += written;
     }
     return Failure::none;
+}
+
+void write_diagnostic_line(std::string_view text) {
+    HANDLE errors = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (is_missing(errors)) return;
+    std::string line(text);
+    line += "\r\n";
+    std::ignore = write_all(errors, line.data(), line.size());
 }
 
 std::optional<std::string> read_console_line() {

@@ -257,7 +257,7 @@ TEST(Data2srcLetterCase, NamesAreFoundWhateverTheirCaseAndNewOnesSpeltAsTyped) {
          source_and_destination,
          {}},
         // Only a host whose file system keeps case variants apart has two.
-        {{"of two case variants the first in byte order is taken", {"-ab", "logo.bin", "LOGO.INC"}, "y\n", asked, 0,
+        {{"of two case variants the first in byte order is taken", {"-ab", "logo.bin", "LOGO.INC"}, "y\n", asked, 0, std::nullopt,
           tool_test::Host::posix},
          two_case_variants,
          {{"Logo.inc", ten_bytes_ab}}},

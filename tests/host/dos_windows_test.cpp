@@ -265,6 +265,28 @@ TEST(Failures, Win32NumbersAsDosNumbers) {
     std::ignore = dos::close_file(writing.value);
 }
 
+TEST(Entries, AFoundEntryIsOpenedAndNamedByItsOwnSpelling) {
+    tool_test::ScratchDir dir;
+    fs::create_directory(dir / "Art");
+    write_file(dir / "Art" / "my pic.lbm", "picture");
+    const std::string art = dos_path(dir.path()) + "\\ART";
+    dos::SearchState search;
+    auto found = dos::find_first(art + "\\*.LBM", 0, search);
+    ASSERT_TRUE(found.ok());
+    auto opened = dos::open_entry({art, found.value.host_name}, dos::Access::read_write);
+    ASSERT_TRUE(opened.ok()) << dos::number_of(opened.failure);
+    EXPECT_EQ(read_all(opened.value), "picture");
+    EXPECT_FALSE(dos::is_stream(opened.value));
+    std::ignore = dos::close_file(opened.value);
+    auto created = dos::create_entry({art, "my pic.pal"});
+    ASSERT_TRUE(created.ok()) << dos::number_of(created.failure);
+    std::ignore = dos::close_file(created.value);
+    EXPECT_TRUE(fs::exists(dir / "Art" / "my pic.pal"));
+    EXPECT_EQ(dos::open_entry({art, "none.lbm"}, dos::Access::read_only).failure, dos::Failure::file_not_found);
+    const char missing = missing_drive();
+    EXPECT_EQ(dos::create_entry({std::string{missing, ':', '\\'}, "x.pal"}).failure, dos::Failure::path_not_found);
+}
+
 TEST(Files, SizeSeekAndTheNulDevice) {
     tool_test::ScratchDir dir;
     write_file(dir / "logo.bin", "0123456789");
@@ -279,6 +301,7 @@ TEST(Files, SizeSeekAndTheNulDevice) {
     ASSERT_TRUE(device.ok());
     EXPECT_EQ(dos::write_file(device.value, std::as_bytes(std::span("gone", 4))).value, 4u);
     EXPECT_EQ(dos::file_size(device.value).value, 0u);
+    EXPECT_TRUE(dos::is_stream(device.value));
     std::ignore = dos::close_file(device.value);
 }
 

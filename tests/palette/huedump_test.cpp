@@ -414,7 +414,7 @@ TEST(HuedumpNames, WildcardsDirectoriesAndLetterCase) {
 TEST(HuedumpNames, TwoPicturesWhoseNamesDifferOnlyInCaseGetTwoPaletteFiles) {
     const std::string a = distinct_colours(4), b = distinct_colours(16).substr(12);
     run_scenes({{{"a.lbm and A.LBM", {"*.lbm", "0", "4"}, "",
-                  extracting("A.LBM", "A.PAL") + extracting("A.LBM", "A.PAL"), 0, tool_test::Host::posix},
+                  extracting("A.LBM", "A.PAL") + extracting("A.LBM", "A.PAL"), 0, std::nullopt, tool_test::Host::posix},
                  [&](const fs::path& dir) {
                      write_file(dir / "A.LBM", hand_made(4, b));
                      write_file(dir / "a.lbm", hand_made(2, a));

@@ -53,12 +53,12 @@ struct ToolCase {
     std::string input;              // standard input (up to 64 KiB), then end of input
     std::string output;             // standard output, byte for byte
     int status = 0;                 // exit status
-    // The host whose behaviour the row describes (drives, letter case,
-    // attributes, links, mounts); every host when not given.
-    std::optional<Host> only_on = std::nullopt;
     // The largest file the program may write, in bytes, as `ulimit -f` sets
     // it in a shell (with the default action of its signal); none: no limit.
     std::optional<std::uint64_t> file_size_limit = std::nullopt;
+    // The host whose behaviour the row describes (drives, letter case,
+    // attributes, links, mounts); every host when not given.
+    std::optional<Host> only_on = std::nullopt;
 };
 
 // Whether the row describes the host under test.
