@@ -35,7 +35,7 @@ public:
     const std::optional<common::Stop>& stop() const { return stop_; }
 
     void open_picture() {
-        check(picture_.open(files_.picture, common::Access::read_write, common::NameLookup::exact),
+        check(picture_.open(files_.picture, common::Access::read_only, common::NameLookup::exact),
               PaletteStep::open_picture);
     }
 
@@ -118,17 +118,17 @@ std::string palette_text(ColorRange range, std::span<const std::byte> color_map)
     return text;
 }
 
-std::optional<common::Stop> extract_palette(const PictureFiles& files, ColorRange range, common::Console& console) {
+Extraction extract_palette(const PictureFiles& files, ColorRange range, common::Console& console) {
     PictureWork work(files, console);
     work.open_picture();
     std::array<std::byte, 1> planes{};
     work.read_at(plane_count_offset, planes, PaletteStep::seek_planes, PaletteStep::read_planes);
-    if (work.failed()) return work.stop();
+    if (work.failed()) return {work.stop()};
 
     if (!range_fits(colors_for_planes(std::to_integer<std::uint8_t>(planes[0])), range)) {
         work.say("Cannot extract a palette of that size from " + files.picture.expanded, PaletteStep::size_line);
         work.close_picture(PaletteStep::close_refused);
-        return work.stop();
+        return {work.stop(), true};
     }
 
     work.say("Extracting palette from " + files.picture.expanded + " to " + files.palette.expanded,
@@ -139,7 +139,7 @@ std::optional<common::Stop> extract_palette(const PictureFiles& files, ColorRang
                  PaletteStep::read_color_map);
     work.write_palette_file(palette_text(range, wanted));
     work.close_picture(PaletteStep::close_picture);
-    return work.stop();
+    return {work.stop()};
 }
 
 }  // namespace palette
