@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <sstream>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,6 +204,76 @@ ToolResult run_tool(const std::string& program, const ToolCase& row, const std::
     RunningTool tool(program, row.args, dir, row.user, row.limit);
     tool.write_input(row.input);
     return tool.wait();
+}
+
+namespace {
+
+void replace_source(ToolCase& row, const std::string& source) {
+    for (std::string& arg : row.args)
+        if (arg == "{source}") arg = source;
+}
+
+std::string single_quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Opens the FIFO for writing once the program has opened it for reading
+// (until then a non-blocking open fails with ENXIO), and writes `bytes`
+// into it, giving up at the deadline.
+void feed_fifo(const fs::path& fifo, const std::string& bytes, std::chrono::steady_clock::time_point deadline) {
+    int fd = -1;
+    while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
+           std::chrono::steady_clock::now() < deadline)
+        ::usleep(5000);
+    if (fd < 0) {
+        ADD_FAILURE() << "the program never opened " << fifo << ": " << std::strerror(errno);
+        return;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd wanted{fd, POLLOUT, 0};
+        if (left.count() <= 0 || ::poll(&wanted, 1, static_cast<int>(left.count())) <= 0) break;
+        ssize_t n = ::write(fd, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 4096));
+        if (n < 0 && errno == EAGAIN) continue;
+        if (n <= 0) break;  // the program closed it: it reads no more
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+ToolResult run_with_stream_source(const std::string& program, ToolCase row, const std::string& bytes,
+                                  StreamKind kind, const std::filesystem::path& dir) {
+    switch (kind) {
+    case StreamKind::piped_standard_input:
+        EXPECT_EQ(row.input, "") << row.name << ": the stream is the whole standard input";
+        replace_source(row, "/dev/stdin");
+        row.input = bytes;
+        return run_tool(program, row, dir);
+    case StreamKind::fifo: {
+        const fs::path fifo = dir / "source.fifo";
+        if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + fifo.string());
+        replace_source(row, "source.fifo");
+        const auto deadline = std::chrono::steady_clock::now() + row.limit;
+        RunningTool tool(program, row.args, dir, row.user, row.limit);
+        tool.write_input(row.input);
+        feed_fifo(fifo, bytes, deadline);
+        ToolResult result = tool.wait();
+        fs::remove(fifo);
+        return result;
+    }
+    case StreamKind::process_substitution: {
+        ScratchDir holder;
+        write_file(holder / "bytes", bytes);
+        std::string command = single_quoted(program);
+        for (const std::string& arg : row.args)
+            command += " " + (arg == "{source}" ? "<(cat " + single_quoted(holder / "bytes") + ")" : single_quoted(arg));
+        ToolCase through_bash = row;
+        through_bash.args = {"-c", command};
+        return run_tool("/bin/bash", through_bash, dir);
+    }
+    }
+    throw std::logic_error("stream kind");
 }
 
 ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase& row, const std::filesystem::path& dir) {

@@ -106,6 +106,21 @@ private:
     int time_left() const;
 };
 
+// How a source that is a stream, not a file, reaches the program; the
+// argument "{source}" of a row stands for it.
+enum class StreamKind {
+    piped_standard_input,  // /dev/stdin, standard input a pipe holding the bytes
+    fifo,                  // source.fifo in the directory, its writer started after the program
+    process_substitution,  // bash's <(cat ...)
+};
+
+// Runs `row` with `bytes` as the stream source: for piped standard input
+// the bytes are the whole input (row.input must be empty); otherwise the
+// row's input is written first, then the stream. The FIFO is removed at
+// the end.
+ToolResult run_with_stream_source(const std::string& program, ToolCase row, const std::string& bytes,
+                                  StreamKind kind, const std::filesystem::path& dir);
+
 // run_tool, with the program's own peak resident memory measured.
 ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase& row, const std::filesystem::path& dir);
 
