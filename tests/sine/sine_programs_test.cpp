@@ -136,11 +136,12 @@ void PrintTo(const TableRun& row, std::ostream* out) { *out << row.name; }
 
 class Tables : public ::testing::TestWithParam<TableRun> {};
 
-// A run that succeeds prints nothing; the file holds the table.
+// A run that succeeds prints nothing, on either output; the file holds the
+// table.
 TEST_P(Tables, AreWrittenSilently) {
     const TableRun& run = GetParam();
     tool_test::ScratchDir dir;
-    ToolCase row{run.name, run.args, "", "", 0};
+    ToolCase row{run.name, run.args, "", "", 0, ""};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(run.program->path, row, dir.path())));
     ASSERT_TRUE(std::filesystem::exists(dir / "t.inc")) << run.name;
     EXPECT_EQ(tool_test::escaped(tool_test::read_file(dir / "t.inc")), tool_test::escaped(run.table)) << run.name;
@@ -313,7 +314,7 @@ class RuntimeError : public ::testing::TestWithParam<Failure> {};
 TEST_P(RuntimeError, EndsTheRunAfterTheTextWrittenBeforeIt) {
     const Failure& failure = GetParam();
     tool_test::ScratchDir dir;
-    ToolCase row{failure.name, failure.args, "", failure.report, failure.status};
+    ToolCase row{failure.name, failure.args, "", failure.report, failure.status, ""};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(failure.program->path, row, dir.path())));
     ASSERT_TRUE(std::filesystem::exists(dir / "t.inc")) << failure.name;
     EXPECT_EQ(tool_test::escaped(tool_test::read_file(dir / "t.inc")), tool_test::escaped(failure.file))
