@@ -54,6 +54,7 @@ void Console::flush() {
 
 std::optional<char> Console::read_answer() {
     flush();
+    if (input_ended_) return std::nullopt;
     auto line = device_.read_line();
     if (!line) return std::nullopt;
     if (line->empty()) return '\r';  // an empty line gives the CR of its line end

@@ -39,6 +39,8 @@ public:
     // nothing when standard input has no more lines. Everything written
     // before is passed on first, so the question shows.
     std::optional<char> read_answer();
+    // Standard input is taken by a source file: the answers see its end.
+    void end_input() { input_ended_ = true; }
     void flush();
     // A message passed on at once, for a program that stops at the first
     // failing step: gives the failure of its write.
@@ -54,6 +56,7 @@ private:
     PendingFailure& pending_;
     std::array<char, 4096> buffer_{};
     std::size_t used_ = 0;
+    bool input_ended_ = false;
 };
 
 }  // namespace common

@@ -14,11 +14,15 @@ Overwrite confirm_overwrite(Console& console) {
     while (true) {
         console.write_text("Overwrite? [Y]es, [N]o: ");
         auto answer = console.read_answer();
-        if (!answer) return Overwrite::refuse;
+        if (!answer) return Overwrite::no_answer;
         char c = ascii::to_upper(*answer);
         if (c == 'Y') return Overwrite::proceed;
-        if (c == 'N') return Overwrite::refuse;
+        if (c == 'N') return Overwrite::declined;
     }
+}
+
+Outcome outcome_of(Overwrite declined_or_unanswered) {
+    return declined_or_unanswered == Overwrite::declined ? Outcome::completed() : Outcome::refused();
 }
 
 Overwrite confirm_overwrite(Console& console, TextFile& output, const FileName& name) {

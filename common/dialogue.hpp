@@ -7,18 +7,26 @@
 
 #include "common/console.hpp"
 #include "common/files.hpp"
+#include "common/outcome.hpp"
 
 namespace common {
 
 // Writes each text as a message line (a usage text).
 void write_lines(Console& console, std::span<const std::string_view> lines);
 
-enum class Overwrite { proceed, refuse };
+enum class Overwrite {
+    proceed,    // no such file, or the user answered Y
+    declined,   // the user answered N
+    no_answer,  // standard input ended before an answer: nobody agreed
+};
 
 // For an output file that exists: the warning once, then the question
-// until an answer line begins with Y or N (either case). When standard
-// input has no more lines the answer is a refusal.
+// until an answer line begins with Y or N (either case).
 Overwrite confirm_overwrite(Console& console);
+
+// The end of a run whose output was not replaced: the user's N leaves it
+// done as asked, no answer refused.
+Outcome outcome_of(Overwrite declined_or_unanswered);
 
 // The existence test of a text output and, when the file opens for
 // reading, the confirmation. A file that does not open counts as absent;

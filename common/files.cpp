@@ -140,15 +140,33 @@ Failure TextFile::close() {
 
 bool FileSource::at_end() {
     if (!file_.is_open()) return true;
+    if (stream_) {
+        if (!ahead_ && !stream_ended_) {
+            std::byte next{};
+            auto got = file_.read(std::span(&next, 1));
+            pending_.record(got.failure, file_.name());
+            if (got.value == 1) ahead_ = next;
+            else stream_ended_ = true;
+        }
+        return !ahead_;
+    }
     auto size = file_.size();
     pending_.record(size.failure, file_.name());
     return !size.ok() || file_.position() >= size.value;
 }
 
 std::size_t FileSource::read(std::span<std::byte> buffer) {
-    auto got = file_.read(buffer);
+    std::size_t done = 0;
+    if (ahead_ && !buffer.empty()) {
+        buffer[0] = *ahead_;
+        ahead_.reset();
+        done = 1;
+    }
+    if (done == buffer.size() || stream_ended_) return done;
+    auto got = file_.read(buffer.subspan(done));
     pending_.record(got.failure, file_.name());
-    return got.value;
+    if (stream_ && got.value < buffer.size() - done) stream_ended_ = true;
+    return done + got.value;
 }
 
 void FileSink::write(std::span<const std::byte> bytes) {

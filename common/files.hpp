@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,8 +78,12 @@ public:
     dos::Result<std::size_t> write(std::span<const std::byte> bytes);
     // The next read starts at `position`, counted from the start.
     [[nodiscard]] Failure seek(std::uint64_t position);
-    // The size query; it leaves the position where it was.
+    // The size query; it leaves the position where it was. A stream has
+    // no size (0).
     dos::Result<std::uint64_t> size();
+    bool is_stream() const { return is_open() && dos::is_stream(handle_); }
+    // The same stream as the answers on standard input.
+    bool is_console_input() const { return is_open() && dos::is_console_input(handle_); }
     [[nodiscard]] Failure close();
 
 private:
@@ -124,16 +129,21 @@ private:
 };
 
 // A block file as a worker's source: a failing read is recorded as the
-// pending failure.
+// pending failure. A file is at its end at its size; a stream when a read
+// gives nothing, which is found by reading one byte ahead.
 class FileSource final : public ByteSource {
 public:
-    FileSource(BlockFile& file, PendingFailure& pending) : file_(file), pending_(pending) {}
+    FileSource(BlockFile& file, PendingFailure& pending)
+        : file_(file), pending_(pending), stream_(file.is_stream()) {}
     bool at_end() override;
     std::size_t read(std::span<std::byte> buffer) override;
 
 private:
     BlockFile& file_;
     PendingFailure& pending_;
+    bool stream_;
+    std::optional<std::byte> ahead_;  // the byte read ahead of a stream
+    bool stream_ended_ = false;
 };
 
 // A block file as a worker's destination: every write takes place, a

@@ -1,6 +1,8 @@
 // Start and end of a program on the host.
 #include "common/program.hpp"
 
+#include <string>
+
 #include "host/dos.hpp"
 
 namespace common {
@@ -25,17 +27,40 @@ DriveState host_drives() {
     return drives;
 }
 
-// The exit status of a finished run, after the report it needs. DOS keeps
-// the low byte of a failure number.
-int end_of_run(const Outcome& outcome, Console& console) {
-    if (outcome.kind() != Outcome::Kind::stopped) return 0;
-    console.write_line_unconditionally(runtime_error_line(outcome.stop().failure, outcome.stop().place));
-    return dos::number_of(outcome.stop().failure) & 0xFF;
+bool tail_is(const Parameters& parameters, std::string_view word) {
+    return parameters.count() == 1 && parameters[1] == word;
+}
+
+// An exit status is one byte, as on DOS.
+int status_of(dos::Failure failure) { return dos::number_of(failure) & 0xFF; }
+
+// The exit status of a finished run, after what is left to tell.
+int end_of_run(const Outcome& outcome, const Session& session, std::string_view program_name) {
+    const Failure silent_failure = session.pending.file_failure();
+    if (dos::failed(silent_failure))
+        dos::write_diagnostic_line(std::string(program_name) + ": " + std::string(session.pending.failed_file()) +
+                                   ": " + std::string(dos::failure_text(silent_failure)));
+    switch (outcome.kind()) {
+    case Outcome::Kind::stopped:
+        session.console.write_line_unconditionally(runtime_error_line(outcome.stop().failure, outcome.stop().place));
+        return status_of(outcome.stop().failure);
+    case Outcome::Kind::failed:
+        return status_of(outcome.stop().failure);
+    case Outcome::Kind::completed:
+    case Outcome::Kind::usage:
+    case Outcome::Kind::refused:
+        break;
+    }
+    // A file step that failed wins over a refusal.
+    if (dos::failed(silent_failure)) return status_of(silent_failure);
+    if (outcome.kind() == Outcome::Kind::completed) return 0;
+    if (outcome.kind() == Outcome::Kind::usage && tail_is(session.parameters, "--help")) return 0;
+    return 1;
 }
 
 }  // namespace
 
-int run_program(int argc, char** argv, MainFlow main_flow) {
+int run_program(int argc, char** argv, std::string_view program_name, MainFlow main_flow) {
     dos::start_program();
     const Parameters parameters(dos::command_tail(argc, argv));
     const DriveState drives = host_drives();
@@ -43,9 +68,13 @@ int run_program(int argc, char** argv, MainFlow main_flow) {
     HostConsole device;
     Console console(device, pending);
     Session session{parameters, drives, pending, console};
+    if (tail_is(parameters, "--version")) {
+        console.write_line(std::string(program_name) + " " + DOS_TOOLS_VERSION);
+        return 0;
+    }
     const Outcome outcome = main_flow(session);
     console.flush();
-    return end_of_run(outcome, console);
+    return end_of_run(outcome, session, program_name);
 }
 
 }  // namespace common

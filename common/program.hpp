@@ -10,7 +10,7 @@
 #include "common/console.hpp"
 #include "common/path.hpp"
 #include "common/pending_failure.hpp"
-#include "common/runtime_error.hpp"
+#include "common/outcome.hpp"
 
 namespace common {
 
@@ -21,38 +21,17 @@ struct Session {
     Console& console;
 };
 
-// How a main flow ended. The flow has closed what it opened; run_program
-// writes what is left to write and gives the exit status.
-class Outcome {
-public:
-    enum class Kind {
-        completed,  // did what it was asked, or the user answered N
-        refused,    // refused what the command line asked, before or instead of doing it
-        failed,     // a file step failed, and the run said so in its own message
-        stopped,    // a failure it cannot go on from: the run-time error report
-    };
-
-    static Outcome completed() { return Outcome(Kind::completed, {}); }
-    static Outcome refused() { return Outcome(Kind::refused, {}); }
-    static Outcome failed(dos::Failure failure) { return Outcome(Kind::failed, {failure, {}}); }
-    static Outcome stopped(Stop stop) { return Outcome(Kind::stopped, stop); }
-    // Stopped when there is a stop, else completed.
-    static Outcome from(const std::optional<Stop>& stop) { return stop ? stopped(*stop) : completed(); }
-
-    Kind kind() const { return kind_; }
-    // The failure of a failed or stopped run, and the place of its report.
-    const Stop& stop() const { return stop_; }
-
-private:
-    Outcome(Kind kind, Stop stop) : kind_(kind), stop_(stop) {}
-    Kind kind_;
-    Stop stop_;
-};
-
 using MainFlow = Outcome (*)(Session& session);
 
-// Runs a program's main flow and gives its exit status: the failure number
-// after the run-time error report, else 0.
-int run_program(int argc, char** argv, MainFlow main_flow);
+// Runs a program's main flow and gives its exit status:
+//   0    the run did what it was asked, or the user answered N; also the
+//        usage text for exactly "--help", and "--version"
+//   1    it refused what the command line asked (the usage text, an error
+//        message, no answer to the overwrite question, nothing found)
+//   the failure number when a file step failed (it wins over 1), and
+//        after the run-time error report
+// A file failure that the run's own messages did not mention is told on
+// standard error: the program's name, the file as typed, the failure.
+int run_program(int argc, char** argv, std::string_view program_name, MainFlow main_flow);
 
 }  // namespace common

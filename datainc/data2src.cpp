@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, 6> usage_head = {
 common::Outcome print_usage(common::Console& console) {
     common::write_lines(console, usage_head);
     common::write_lines(console, common::include_usage_lines);
-    return common::Outcome::refused();
+    return common::Outcome::usage();
 }
 
 common::Outcome convert(common::Session& session) {
@@ -53,15 +53,18 @@ common::Outcome convert(common::Session& session) {
     }
 
     common::BlockFile source;
-    if (common::Failure failure = source.open(source_name, common::Access::read_write); dos::failed(failure)) {
+    if (common::Failure failure = source.open(source_name, common::Access::read_only); dos::failed(failure)) {
         console.write_line("ERROR: File not found.");
         return common::Outcome::failed(failure);
     }
+    // A source read from standard input leaves no answers to be read there.
+    if (source.is_console_input()) console.end_input();
 
     common::TextFile destination;
-    if (common::confirm_overwrite(console, destination, destination_name) == common::Overwrite::refuse) {
+    if (auto answer = common::confirm_overwrite(console, destination, destination_name);
+        answer != common::Overwrite::proceed) {
         console.write_line("ERROR: Operation cancelled.");
-        return common::Outcome::refused();
+        return common::outcome_of(answer);
     }
 
     pending.record(destination.create(destination_name), destination_name.typed);
@@ -75,4 +78,4 @@ common::Outcome convert(common::Session& session) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, convert); }
+int main(int argc, char** argv) { return common::run_program(argc, argv, "DATA2SRC", convert); }

@@ -73,6 +73,13 @@ Result<std::size_t> write_file(Handle handle, std::span<const std::byte> bytes);
 Result<std::uint64_t> file_size(Handle handle);
 // Sets the position of the next read or write, counted from the start.
 Failure seek_file(Handle handle, std::uint64_t position);
+// Whether the file is a stream (a pipe, a FIFO, a character device): it
+// has no size, and its end is known only when a read gives nothing. A
+// read of a FIFO waits for its writer.
+bool is_stream(Handle handle);
+// Whether the file is the stream that standard input reads, so that the
+// answers and the file would take bytes from each other.
+bool is_console_input(Handle handle);
 
 // One entry found by the directory search.
 struct DirectoryEntry {
@@ -117,6 +124,10 @@ Failure write_console(std::string_view text);
 // the input. Read a byte at a time, so that nothing after the line is
 // taken from the stream.
 std::optional<std::string> read_console_line();
+
+// One line on standard error, with the host's own line end: what a script
+// or a build is told about a failure that the console text is silent on.
+void write_diagnostic_line(std::string_view text);
 
 // Code page 437 text as UTF-8, for a terminal that shows UTF-8.
 std::string cp437_to_utf8(std::string_view text);

@@ -34,6 +34,30 @@ enum class [[nodiscard]] Failure : std::uint16_t {
 constexpr bool failed(Failure failure) { return failure != Failure::none; }
 constexpr std::uint16_t number_of(Failure failure) { return static_cast<std::uint16_t>(failure); }
 
+// The failure in words, for a line on standard error ("path not found").
+constexpr std::string_view failure_text(Failure failure) {
+    switch (failure) {
+    case Failure::none: return "no failure";
+    case Failure::file_not_found: return "file not found";
+    case Failure::path_not_found: return "path not found";
+    case Failure::too_many_open_files: return "too many open files";
+    case Failure::access_denied: return "access denied";
+    case Failure::invalid_handle: return "invalid file handle";
+    case Failure::no_more_files: return "no more files";
+    case Failure::disk_read_error: return "disk read error";
+    case Failure::disk_full: return "disk write error";
+    case Failure::file_not_open: return "file not open";
+    case Failure::write_protected: return "disk is write-protected";
+    case Failure::drive_not_ready: return "drive not ready";
+    case Failure::general_failure: return "general failure";
+    case Failure::division_by_zero: return "division by zero";
+    case Failure::out_of_memory: return "not enough memory";
+    case Failure::real_overflow: return "floating point overflow";
+    case Failure::invalid_real_operation: return "invalid floating point operation";
+    }
+    return "failure";
+}
+
 // A value together with the failure of the call that gave it.
 template <typename T>
 struct [[nodiscard]] Result {

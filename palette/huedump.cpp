@@ -43,6 +43,10 @@ common::Outcome refused_unless_stopped(const std::optional<common::Stop>& stop) 
     return stop ? common::Outcome::stopped(*stop) : common::Outcome::refused();
 }
 
+common::Outcome usage_unless_stopped(const std::optional<common::Stop>& stop) {
+    return stop ? common::Outcome::stopped(*stop) : common::Outcome::usage();
+}
+
 std::optional<common::Stop> print_usage(common::Console& console) {
     for (std::string_view line : usage_lines)
         if (auto stop = say(console, line, palette::PaletteStep::usage_line)) return stop;
@@ -59,10 +63,10 @@ std::optional<std::uint16_t> parse_color_number(std::string_view text) {
 common::Outcome extract_palettes(common::Session& session) {
     common::Console& console = session.console;
     const common::Parameters& parameters = session.parameters;
-    if (parameters.count() != 3) return refused_unless_stopped(print_usage(console));
+    if (parameters.count() != 3) return usage_unless_stopped(print_usage(console));
     auto first = parse_color_number(parameters[2]);
     auto count = parse_color_number(parameters[3]);
-    if (!first || !count) return refused_unless_stopped(print_usage(console));
+    if (!first || !count) return usage_unless_stopped(print_usage(console));
 
     std::string_view pattern = parameters[1];
     palette::PatternParts parts = palette::split_pattern(pattern);
@@ -75,13 +79,16 @@ common::Outcome extract_palettes(common::Session& session) {
     if (dos::failed(search.find_first(palette::search_pattern(directory, parts))))
         return refused_unless_stopped(
             say(console, "Can't find " + std::string(pattern), palette::PaletteStep::not_found_line));
+    bool refused_some = false;
     do {
         palette::PictureFiles files = palette::picture_files(directory, search.match());
-        if (auto stop = palette::extract_palette(files, {*first, *count}, console)) return common::Outcome::stopped(*stop);
+        palette::Extraction extraction = palette::extract_palette(files, {*first, *count}, console);
+        if (extraction.stop) return common::Outcome::stopped(*extraction.stop);
+        refused_some = refused_some || extraction.refused;
     } while (!dos::failed(search.find_next()));
-    return common::Outcome::completed();
+    return refused_some ? common::Outcome::refused() : common::Outcome::completed();
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, extract_palettes); }
+int main(int argc, char** argv) { return common::run_program(argc, argv, "HUEDUMP", extract_palettes); }

@@ -52,7 +52,7 @@ public:
     const std::optional<common::Stop>& stop() const { return stop_; }
 
     void open_picture() {
-        check(picture_.open(files_.picture, common::Access::read_write), PaletteStep::open_picture);
+        check(picture_.open(files_.picture, common::Access::read_only), PaletteStep::open_picture);
     }
 
     // Reads exactly buffer.size() bytes from `position`: 100 when the
@@ -163,24 +163,24 @@ std::string palette_text(ColorRange range, std::span<const std::byte> color_map)
     return text;
 }
 
-std::optional<common::Stop> extract_palette(const PictureFiles& files, ColorRange range, common::Console& console) {
+Extraction extract_palette(const PictureFiles& files, ColorRange range, common::Console& console) {
     PictureWork work(files, console);
     work.open_picture();
     std::array<std::byte, 1> planes{};
     work.read_at(plane_count_offset, planes, PaletteStep::seek_planes, PaletteStep::read_planes);
-    if (work.failed()) return work.stop();
+    if (work.failed()) return {work.stop()};
 
     bool fits = range_fits(colors_for_planes(std::to_integer<std::uint8_t>(planes[0])), range);
     ColorMap map;
     if (fits) {
         map = work.find_color_map();
-        if (work.failed()) return work.stop();
+        if (work.failed()) return {work.stop()};
         fits = map_holds(map, range);
     }
     if (!fits) {
         work.say("Cannot extract a palette of that size from " + files.picture.shown, PaletteStep::size_line);
         work.close_picture(PaletteStep::close_refused);
-        return work.stop();
+        return {work.stop(), true};
     }
 
     work.say("Extracting palette from " + files.picture.shown + " to " + files.palette.shown,
@@ -191,7 +191,7 @@ std::optional<common::Stop> extract_palette(const PictureFiles& files, ColorRang
                  PaletteStep::read_color_map);
     work.write_palette_file(palette_text(range, wanted));
     work.close_picture(PaletteStep::close_picture);
-    return work.stop();
+    return {work.stop()};
 }
 
 }  // namespace palette

@@ -105,11 +105,17 @@ enum class PaletteStep : std::uint16_t {
 
 constexpr common::ErrorPlace place_of(PaletteStep step) { return common::place_of(error_unit, step); }
 
+// What became of one picture.
+struct Extraction {
+    std::optional<common::Stop> stop;  // the failing step, which ends the run
+    bool refused = false;              // the range is not there: "Cannot extract ..."
+};
+
 // Handles one picture: its palette file is written and closed, or the
 // size message printed (the range beyond the plane count or beyond the
 // colour map, or no colour map), before it returns. The first failing step ends the
 // work and is given back as the stop of the run; the palette file is
 // created only after the colours were read.
-[[nodiscard]] std::optional<common::Stop> extract_palette(const PictureFiles& files, ColorRange range, common::Console& console);
+[[nodiscard]] Extraction extract_palette(const PictureFiles& files, ColorRange range, common::Console& console);
 
 }  // namespace palette

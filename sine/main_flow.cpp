@@ -20,7 +20,7 @@ common::Outcome print_usage(common::Console& console, const SineProgram& program
         line += command;
         console.write_line(line);
     }
-    return common::Outcome::refused();
+    return common::Outcome::usage();
 }
 
 // Every parameter is parsed, whatever failed before it, so that any mix of
@@ -64,9 +64,9 @@ common::Outcome generate_table(common::Session& session, const SineProgram& prog
     if (request.code == common::no_include_command || parse.failed()) return print_usage(console, program);
 
     common::TextFile output;
-    if (common::confirm_overwrite(console, output, output_name) == common::Overwrite::refuse) {
+    if (auto answer = common::confirm_overwrite(console, output, output_name); answer != common::Overwrite::proceed) {
         console.write_line("ERROR: Operation cancelled.");
-        return common::Outcome::refused();
+        return common::outcome_of(answer);
     }
 
     pending.record(output.create(output_name), output_name.typed);

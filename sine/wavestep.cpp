@@ -39,5 +39,5 @@ constexpr sine::SineProgram wavestep{usage_head, sine::TableKind::differences};
 }  // namespace
 
 int main(int argc, char** argv) {
-    return common::run_program(argc, argv, [](common::Session& session) { return sine::generate_table(session, wavestep); });
+    return common::run_program(argc, argv, "WAVESTEP", [](common::Session& session) { return sine::generate_table(session, wavestep); });
 }

@@ -41,5 +41,5 @@ constexpr sine::SineProgram wavetab{usage_head, sine::TableKind::values};
 }  // namespace
 
 int main(int argc, char** argv) {
-    return common::run_program(argc, argv, [](common::Session& session) { return sine::generate_table(session, wavetab); });
+    return common::run_program(argc, argv, "WAVETAB", [](common::Session& session) { return sine::generate_table(session, wavetab); });
 }

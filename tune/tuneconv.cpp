@@ -41,13 +41,15 @@ constexpr std::array<std::string_view, 6> usage_text = {
     "",
 };
 
+constexpr std::string_view too_big = "WARNING: Source file is too big.";
+
 common::Outcome convert(common::Session& session) {
     common::Console& console = session.console;
     common::PendingFailure& pending = session.pending;
     const common::Parameters& parameters = session.parameters;
     if (parameters.count() != 2) {
         common::write_lines(console, usage_text);
-        return common::Outcome::refused();
+        return common::Outcome::usage();
     }
     common::FileName source_name = common::expand_file_name(parameters[1], session.drives);
     common::FileName destination_name = common::expand_file_name(parameters[2], session.drives);
@@ -58,18 +60,26 @@ common::Outcome convert(common::Session& session) {
     }
 
     common::BlockFile source;
-    if (common::Failure failure = source.open(source_name, common::Access::read_write); dos::failed(failure)) {
+    if (common::Failure failure = source.open(source_name, common::Access::read_only); dos::failed(failure)) {
         console.write_line("ERROR: Could not open source file.");
         return common::Outcome::failed(failure);
     }
-    auto source_size = source.size();
-    pending.record(source_size.failure, source_name.typed);
-    if (source_size.value > tune::source_image_size) console.write_line("WARNING: Source file is too big.");
+    // A source read from standard input leaves no answers to be read there.
+    if (source.is_console_input()) console.end_input();
+    // The size of a file is known before the question; that of a stream
+    // only when the song has been read from it.
+    const bool stream = source.is_stream();
+    if (!stream) {
+        auto source_size = source.size();
+        pending.record(source_size.failure, source_name.typed);
+        if (source_size.value > tune::source_image_size) console.write_line(too_big);
+    }
 
     common::BlockFile destination;
-    if (common::confirm_overwrite(console, destination, destination_name) == common::Overwrite::refuse) {
+    if (auto answer = common::confirm_overwrite(console, destination, destination_name);
+        answer != common::Overwrite::proceed) {
         console.write_line("Operation cancelled.");
-        return common::Outcome::refused();
+        return common::outcome_of(answer);
     }
 
     pending.record(destination.create(destination_name), destination_name.typed);
@@ -77,6 +87,7 @@ common::Outcome convert(common::Session& session) {
     common::FileSink writer(destination, pending);
     tune::Conversion conversion = tune::convert_song(reader, writer);
     if (conversion.stop) return common::Outcome::stopped(*conversion.stop);
+    if (stream && !reader.at_end()) console.write_line(too_big);
     if (conversion.channels_left_out) console.write_line("WARNING: Channels above 9 are left out.");
     if (destination.is_open()) pending.record(destination.close(), destination_name.typed);
     pending.record(source.close(), source_name.typed);
@@ -85,4 +96,4 @@ common::Outcome convert(common::Session& session) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, convert); }
+int main(int argc, char** argv) { return common::run_program(argc, argv, "TUNECONV", convert); }

@@ -11,10 +11,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <langinfo.h>
 #include <clocale>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <tuple>
 #include <vector>
 
 namespace dos {
@@ -160,6 +162,7 @@ Result<Handle> create_or_truncate(const std::optional<std::string>& host) {
 
 constexpr int standard_input = 0;
 constexpr int standard_output = 1;
+constexpr int standard_error = 2;
 
 extern "C" void end_on_break(int) { ::_exit(255); }
 
@@ -241,9 +244,20 @@ Failure close_file(Handle handle) {
     return Failure::none;
 }
 
+// A FIFO opened for reading gives end of file while it has no writer; the
+// reader waits for one first, as it would in a blocking open.
+void await_fifo_writer(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+    struct pollfd wanted {fd, POLLIN, 0};
+    while (::poll(&wanted, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
 Result<std::size_t> read_file(Handle handle, std::span<std::byte> buffer) {
     std::size_t done = 0;
     while (done < buffer.size()) {
+        await_fifo_writer(descriptor(handle));
         ssize_t n = ::read(descriptor(handle), buffer.data() + done, buffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return {done, failure_of(errno, "")};
@@ -266,6 +280,17 @@ Result<std::uint64_t> file_size(Handle handle) {
 Failure seek_file(Handle handle, std::uint64_t position) {
     if (::lseek(descriptor(handle), static_cast<off_t>(position), SEEK_SET) < 0) return failure_of(errno, "");
     return Failure::none;
+}
+
+bool is_stream(Handle handle) {
+    struct stat st;
+    return ::fstat(descriptor(handle), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+bool is_console_input(Handle handle) {
+    struct stat file, input;
+    return ::fstat(descriptor(handle), &file) == 0 && ::fstat(standard_input, &input) == 0 &&
+           file.st_dev == input.st_dev && file.st_ino == input.st_ino;
 }
 
 Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attributes, SearchState& state) {
@@ -319,6 +344,12 @@ Failure write_console(std::string_view text) {
         return write_all(standard_output, shown.data(), shown.size()).failure;
     }
     return write_all(standard_output, text.data(), text.size()).failure;
+}
+
+void write_diagnostic_line(std::string_view text) {
+    std::string line(text);
+    line += '\n';
+    std::ignore = write_all(standard_error, line.data(), line.size());
 }
 
 std::optional<std::string> read_console_line() {

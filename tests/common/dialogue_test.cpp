@@ -60,14 +60,14 @@ TEST(OverwriteConfirmation, Answers) {
     };
     const Row rows[] = {
         {"y proceeds", "y\n", Overwrite::proceed, 1, ""},
-        {"N refuses", "N\n", Overwrite::refuse, 1, ""},
+        {"N refuses", "N\n", Overwrite::declined, 1, ""},
         {"a line that begins with Y proceeds", "Yes please\nnext\n", Overwrite::proceed, 1, "next\n"},
         {"empty line, then Y", "\nY\n", Overwrite::proceed, 2, ""},
         {"CR LF line ends", "\r\ny\r\n", Overwrite::proceed, 2, ""},
         {"blank then y asks again", " y\ny\n", Overwrite::proceed, 2, ""},
-        {"x then Y: the Y on that line is discarded", "xY\nn\n", Overwrite::refuse, 2, ""},
-        {"end of input is a refusal", "", Overwrite::refuse, 1, ""},
-        {"end of input after a wrong answer", "x\n", Overwrite::refuse, 2, ""},
+        {"x then Y: the Y on that line is discarded", "xY\nn\n", Overwrite::declined, 2, ""},
+        {"end of input is a refusal", "", Overwrite::no_answer, 1, ""},
+        {"end of input after a wrong answer", "x\n", Overwrite::no_answer, 2, ""},
         {"a last line without LF still counts", "y", Overwrite::proceed, 1, ""},
     };
     for (const Row& row : rows) {

@@ -116,19 +116,72 @@ void run_scenes(const std::vector<SceneRow>& rows) { tool_test::run_scenes(progr
 
 TEST(Data2srcUsage, AnyCountButThreeGivesTheUsageTextAndTouchesNothing) {
     run_scenes({
-        {{"no parameters", {}, "", usage_text}, source_only, {}},
-        {{"two parameters", {"-ab", "logo.bin"}, "", usage_text}, source_only, {}},
-        {{"four parameters", {"-ab", "logo.bin", "logo.inc", "extra"}, "y\n", usage_text}, source_and_destination, {}},
-        {{"a shell-quoted name with a blank is two parameters", {"-ab", "my logo.bin", "logo.inc"}, "", usage_text},
+        {{"no parameters", {}, "", usage_text, 1}, source_only, {}},
+        {{"two parameters", {"-ab", "logo.bin"}, "", usage_text, 1}, source_only, {}},
+        {{"four parameters", {"-ab", "logo.bin", "logo.inc", "extra"}, "y\n", usage_text, 1}, source_and_destination,
+         {}},
+        {{"a shell-quoted name with a blank is two parameters", {"-ab", "my logo.bin", "logo.inc"}, "", usage_text, 1},
          blank_in_name,
          {}},
         {{"quote characters are ordinary: \"my logo.bin\" is still two parameters",
           {"-ab", "\"my", "logo.bin\"", "logo.inc"},
           "",
-          usage_text},
+          usage_text,
+          1},
          blank_in_name,
          {}},
-        {{"a TAB inside an argument separates", {"-ab", "logo.bin", "logo\t.inc"}, "", usage_text}, source_only, {}},
+        {{"a TAB inside an argument separates", {"-ab", "logo.bin", "logo\t.inc"}, "", usage_text, 1}, source_only, {}},
+    });
+}
+
+// Every way a run ends, with the status a script or a build sees, and
+// standard error, which only a failure the messages are silent on uses.
+TEST(Data2srcStatus, EachWayARunEndsGivesItsStatus) {
+    const std::string version = std::string("DATA2SRC ") + SUITE_VERSION + "\r\n";
+    const std::string asked = warning + question;
+    run_scenes({
+        {{"converted: 0", {"-ab", "logo.bin", "logo.inc"}, "", "", 0, ""}, source_only, {{"logo.inc", ten_bytes_ab}}},
+        {{"replaced after y: 0", {"-ab", "logo.bin", "logo.inc"}, "y\n", asked, 0, ""},
+         source_and_destination,
+         {{"logo.inc", ten_bytes_ab}}},
+        {{"N at the question: 0, nothing was asked for", {"-ab", "logo.bin", "logo.inc"}, "N\n", asked + cancelled, 0,
+          ""},
+         source_and_destination,
+         {}},
+        {{"exactly --help: the usage text, 0", {"--help"}, "", usage_text, 0, ""}, source_only, {}},
+        {{"--help and another parameter: the usage text, 1", {"--help", "logo.bin"}, "", usage_text, 1, ""},
+         source_only,
+         {}},
+        {{"--HELP is no --help: 1", {"--HELP"}, "", usage_text, 1, ""}, source_only, {}},
+        {{"--version: the name and the version, 0", {"--version"}, "y\n", version, 0, ""}, source_and_destination, {}},
+        {{"--version among three parameters is a command: 1", {"--version", "logo.bin", "logo.inc"}, "",
+          invalid_command, 1, ""},
+         source_only,
+         {}},
+        {{"the usage text: 1", {}, "", usage_text, 1, ""}, source_only, {}},
+        {{"an invalid command: 1", {"-ax", "logo.bin", "logo.inc"}, "", invalid_command, 1, ""}, source_only, {}},
+        {{"the same file: 1", {"-ab", "logo.bin", "LOGO.BIN"}, "", same_file, 1, ""}, source_only, {}},
+        {{"end of input at the question: 1, nobody agreed", {"-ab", "logo.bin", "logo.inc"}, "", asked + cancelled, 1,
+          ""},
+         source_and_destination,
+         {}},
+        {{"a missing source: 2", {"-ab", "none.bin", "logo.inc"}, "", not_found, 2, ""}, source_only, {}},
+        {{"a source in a missing directory: 3", {"-ab", "nodir/logo.bin", "logo.inc"}, "", not_found, 3, ""},
+         source_only,
+         {}},
+        {{"a directory as source: 5", {"-ab", "data.bin", "logo.inc"}, "", not_found, 5, ""}, directory_as_source, {}},
+        {{"a destination in a missing directory: 3", {"-ab", "logo.bin", "gen/logo.inc"}, "", "", 3,
+          "DATA2SRC: gen/logo.inc: path not found\n"},
+         source_only,
+         {}},
+        {{"a read-only destination after y: 5", {"-ab", "logo.bin", "logo.inc"}, "y\n", asked, 5,
+          "DATA2SRC: logo.inc: access denied\n"},
+         read_only_destination,
+         {}},
+        {{"a full device after y: 101", {"-ab", "logo.bin", "/dev/full"}, "y\n", asked, 101,
+          "DATA2SRC: /dev/full: disk write error\n"},
+         source_only,
+         {}},
     });
 }
 
@@ -148,20 +201,20 @@ TEST(Data2srcUsage, ParametersAreSplitAtBlanksAndTabsInsideArguments) {
 
 TEST(Data2srcChecks, InvalidCommandIsReportedBeforeAnyFileIsLookedAt) {
     run_scenes({
-        {{"command in capitals", {"-AB", "logo.bin", "logo.inc"}, "y\n", invalid_command}, source_and_destination, {}},
-        {{"command without its dash", {"ab", "logo.bin", "logo.inc"}, "y\n", invalid_command},
+        {{"command in capitals", {"-AB", "logo.bin", "logo.inc"}, "y\n", invalid_command, 1}, source_and_destination, {}},
+        {{"command without its dash", {"ab", "logo.bin", "logo.inc"}, "y\n", invalid_command, 1},
          source_and_destination,
          {}},
-        {{"command with a character added", {"-abx", "logo.bin", "logo.inc"}, "y\n", invalid_command},
+        {{"command with a character added", {"-abx", "logo.bin", "logo.inc"}, "y\n", invalid_command, 1},
          source_and_destination,
          {}},
-        {{"a switch of another kind", {"/ab", "logo.bin", "logo.inc"}, "", invalid_command}, source_only, {}},
+        {{"a switch of another kind", {"/ab", "logo.bin", "logo.inc"}, "", invalid_command, 1}, source_only, {}},
         {{"invalid command and equal names: only the command is reported", {"-AB", "logo.bin", "logo.bin"}, "",
-          invalid_command},
+          invalid_command, 1},
          source_only,
          {}},
         {{"invalid command and a missing source: only the command is reported", {"-pW", "none.bin", "logo.inc"}, "",
-          invalid_command},
+          invalid_command, 1},
          empty_directory,
          {}},
     });
@@ -169,39 +222,77 @@ TEST(Data2srcChecks, InvalidCommandIsReportedBeforeAnyFileIsLookedAt) {
 
 TEST(Data2srcChecks, SameFileUnderTwoNamesIsRefusedAndNothingIsOpened) {
     run_scenes({
-        {{"relative against the absolute host path", {"-ab", "logo.bin", "{dir}/logo.bin"}, "y\n", same_file},
+        {{"relative against the absolute host path", {"-ab", "logo.bin", "{dir}/logo.bin"}, "y\n", same_file, 1},
          source_only,
          {}},
-        {{"absolute DOS path against relative", {"-pb", "{drive}:{dir}\\logo.bin", "logo.bin"}, "y\n", same_file},
+        {{"absolute DOS path against relative", {"-pb", "{drive}:{dir}\\logo.bin", "logo.bin"}, "y\n", same_file, 1},
          source_only,
          {}},
-        {{"letter case", {"-ab", "logo.bin", "LOGO.BIN"}, "y\n", same_file}, source_only, {}},
-        {{"a leading ./", {"-ab", "./logo.bin", "logo.bin"}, "y\n", same_file}, source_only, {}},
-        {{"a leading .\\", {"-ad", "logo.bin", ".\\LOGO.bin"}, "y\n", same_file}, source_only, {}},
-        {{"a detour through ..", {"-aw", "sub/../logo.bin", "logo.bin"}, "y\n", same_file}, with_subdirectory, {}},
-        {{"an explicit drive letter", {"-ab", "{lower-case drive}:logo.bin", "logo.bin"}, "y\n", same_file}, source_only, {}},
-        {{"a symbolic link", {"-ab", "logo.bin", "link.bin"}, "y\n", same_file}, linked_source, {}},
-        {{"a symbolic link as source", {"-pd", "link.bin", "logo.bin"}, "y\n", same_file}, linked_source, {}},
-        {{"a hard link", {"-ab", "hard.bin", "logo.bin"}, "y\n", same_file}, linked_source, {}},
-        {{"a linked directory", {"-ab", "logo.bin", "here/logo.bin"}, "y\n", same_file}, linked_source, {}},
-        {{"a file that does not exist", {"-ab", "none.bin", "NONE.BIN"}, "", same_file}, empty_directory, {}},
+        {{"letter case", {"-ab", "logo.bin", "LOGO.BIN"}, "y\n", same_file, 1}, source_only, {}},
+        {{"a leading ./", {"-ab", "./logo.bin", "logo.bin"}, "y\n", same_file, 1}, source_only, {}},
+        {{"a leading .\\", {"-ad", "logo.bin", ".\\LOGO.bin"}, "y\n", same_file, 1}, source_only, {}},
+        {{"a detour through ..", {"-aw", "sub/../logo.bin", "logo.bin"}, "y\n", same_file, 1}, with_subdirectory, {}},
+        {{"an explicit drive letter", {"-ab", "{lower-case drive}:logo.bin", "logo.bin"}, "y\n", same_file, 1}, source_only, {}},
+        {{"a symbolic link", {"-ab", "logo.bin", "link.bin"}, "y\n", same_file, 1}, linked_source, {}},
+        {{"a symbolic link as source", {"-pd", "link.bin", "logo.bin"}, "y\n", same_file, 1}, linked_source, {}},
+        {{"a hard link", {"-ab", "hard.bin", "logo.bin"}, "y\n", same_file, 1}, linked_source, {}},
+        {{"a linked directory", {"-ab", "logo.bin", "here/logo.bin"}, "y\n", same_file, 1}, linked_source, {}},
+        {{"a file that does not exist", {"-ab", "none.bin", "NONE.BIN"}, "", same_file, 1}, empty_directory, {}},
     });
 }
 
+// The message is the program's own: the status says what failed.
 TEST(Data2srcChecks, SourceThatCannotBeOpenedIsNotFoundAndNothingIsAsked) {
     run_scenes({
-        {{"missing source, no destination", {"-ab", "none.bin", "logo.inc"}, "y\n", not_found}, source_only, {}},
-        {{"missing source, existing destination: no question", {"-ab", "none.bin", "logo.inc"}, "y\n", not_found},
+        {{"missing source, no destination", {"-ab", "none.bin", "logo.inc"}, "y\n", not_found, 2, ""}, source_only, {}},
+        {{"missing source, existing destination: no question", {"-ab", "none.bin", "logo.inc"}, "y\n", not_found, 2,
+          ""},
          source_and_destination,
          {}},
-        {{"read-only source (mode 0444)", {"-ab", "logo.bin", "logo.inc"}, "y\n", not_found}, read_only_source, {}},
-        {{"read-only source, new destination", {"-ab", "logo.bin", "new.inc"}, "y\n", not_found}, read_only_source, {}},
-        {{"a directory as source", {"-ab", "data.bin", "logo.inc"}, "y\n", not_found}, directory_as_source, {}},
-        {{"source in a missing directory", {"-ab", "nodir/logo.bin", "logo.inc"}, "y\n", not_found}, source_only, {}},
-        {{"source on a drive that does not exist", {"-ab", "D:logo.bin", "logo.inc"}, "y\n", not_found},
+        {{"a directory as source", {"-ab", "data.bin", "logo.inc"}, "y\n", not_found, 5, ""}, directory_as_source, {}},
+        {{"source in a missing directory", {"-ab", "nodir/logo.bin", "logo.inc"}, "y\n", not_found, 3, ""},
+         source_only,
+         {}},
+        {{"source on a drive that does not exist", {"-ab", "D:logo.bin", "logo.inc"}, "y\n", not_found, 3, ""},
          source_only,
          {}},
     });
+}
+
+// A source is opened for reading only: whoever may read it converts it.
+TEST(Data2srcSources, AReadOnlySourceConverts) {
+    run_scenes({
+        {{"mode 0444, new destination", {"-ab", "logo.bin", "new.inc"}, "", "", 0, ""},
+         read_only_source,
+         {{"new.inc", ten_bytes_ab}}},
+        {{"mode 0444, the destination replaced after y", {"-ab", "logo.bin", "logo.inc"}, "y\n", warning + question, 0,
+          ""},
+         read_only_source,
+         {{"logo.inc", ten_bytes_ab}}},
+        {{"mode 0444, run by a user whom no mode bit lets by",
+          {"-ab", "logo.bin", "new.inc"},
+          "",
+          "",
+          0,
+          "",
+          tool_test::User::unprivileged},
+         read_only_source,
+         {{"new.inc", ten_bytes_ab}}},
+    });
+}
+
+TEST(Data2srcSources, ASourceOnAWriteProtectedDiskConverts) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a write-protected tmpfs needs root";
+    ScratchDir dir;
+    tool_test::SmallDisk disk(dir / "disk");
+    tool_test::require_mounted(disk);
+    if (!disk.mounted()) return;
+    tool_test::write_file(dir / "disk" / "logo.bin", ten_bytes);
+    ASSERT_EQ(disk.make_read_only(), 0);
+    ToolCase row{"a source on a read-only mount", {"-ab", "disk/logo.bin", "logo.inc"}, "", "", 0, ""};
+    EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program, row, dir.path())));
+    EXPECT_EQ(describe(snapshot(dir.path())),
+              describe({{"disk", "<directory>"}, {"disk/logo.bin", ten_bytes}, {"logo.inc", ten_bytes_ab}}));
 }
 
 TEST(Data2srcOverwrite, EachAnswerToTheQuestion) {
@@ -218,10 +309,11 @@ TEST(Data2srcOverwrite, EachAnswerToTheQuestion) {
          source_and_destination,
          {}},
         {{"n cancels", {"-ab", "logo.bin", "logo.inc"}, "no, yes\n", asked + cancelled}, source_and_destination, {}},
-        {{"end of input without an answer is a refusal", {"-ab", "logo.bin", "logo.inc"}, "", asked + cancelled},
+        {{"end of input without an answer is a refusal", {"-ab", "logo.bin", "logo.inc"}, "", asked + cancelled, 1},
          source_and_destination,
          {}},
-        {{"an unfinished line at the end of input", {"-ab", "logo.bin", "logo.inc"}, "x", asked + question + cancelled},
+        {{"an unfinished line at the end of input", {"-ab", "logo.bin", "logo.inc"}, "x", asked + question + cancelled,
+          1},
          source_and_destination,
          {}},
         {{"empty line then Y: asked twice, warned once", {"-ab", "logo.bin", "logo.inc"}, "\nY\n", asked + question},
@@ -240,7 +332,7 @@ TEST(Data2srcOverwrite, EachAnswerToTheQuestion) {
          source_and_destination,
          replaced},
         {{"several wrong answers, then end of input", {"-ab", "logo.bin", "logo.inc"}, "\n\nq\n",
-          asked + question + question + question + cancelled},
+          asked + question + question + question + cancelled, 1},
          source_and_destination,
          {}},
     });
@@ -257,8 +349,8 @@ TEST(Data2srcLetterCase, NamesAreFoundWhateverTheirCaseAndNewOnesSpeltAsTyped) {
          source_and_destination,
          {}},
         // Only a host whose file system keeps case variants apart has two.
-        {{"of two case variants the first in byte order is taken", {"-ab", "logo.bin", "LOGO.INC"}, "y\n", asked, 0, std::nullopt,
-          tool_test::Host::posix},
+        {tool_test::on_host(tool_test::Host::posix,
+                            {"of two case variants the first in byte order is taken", {"-ab", "logo.bin", "LOGO.INC"}, "y\n", asked}),
          two_case_variants,
          {{"Logo.inc", ten_bytes_ab}}},
         {{"the exact spelling wins over a case variant", {"-ab", "logo.bin", "logo.inc"}, "y\n", asked},
@@ -279,22 +371,187 @@ TEST(Data2srcLetterCase, NamesAreFoundWhateverTheirCaseAndNewOnesSpeltAsTyped) {
     });
 }
 
-TEST(Data2srcDestination, DestinationThatCannotBeWrittenIsLeftAloneSilently) {
+// Standard output says nothing of it, as on DOS; standard error names the
+// file as typed and the failure, and the status is its number.
+TEST(Data2srcDestination, DestinationThatCannotBeWrittenIsLeftAloneAndNamedOnStandardError) {
     run_scenes({
-        {{"missing directory: no question, no file, no message", {"-ab", "logo.bin", "nodir/logo.inc"}, "y\n", ""},
+        {{"missing directory: no question, no file", {"-ab", "logo.bin", "nodir/logo.inc"}, "y\n", "", 3,
+          "DATA2SRC: nodir/logo.inc: path not found\n"},
          source_only,
          {}},
         {{"read-only destination: asked, then nothing written", {"-ab", "logo.bin", "logo.inc"}, "y\n",
-          warning + question},
+          warning + question, 5, "DATA2SRC: logo.inc: access denied\n"},
          read_only_destination,
          {}},
-        {{"a directory as destination: not asked, nothing written", {"-ab", "logo.bin", "out.inc"}, "y\n", ""},
+        {{"a directory as destination: not asked, nothing written", {"-ab", "logo.bin", "out.inc"}, "y\n", "", 5,
+          "DATA2SRC: out.inc: access denied\n"},
          directory_as_destination,
          {}},
-        {{"destination on a drive that does not exist", {"-ab", "logo.bin", "D:\\logo.inc"}, "y\n", ""},
+        {{"destination on a drive that does not exist", {"-ab", "logo.bin", "D:\\logo.inc"}, "y\n", "", 3,
+          "DATA2SRC: D:\\logo.inc: path not found\n"},
          source_only,
          {}},
     });
+}
+
+// A source that is a stream is read to its end and converted in the
+// layout of a file: the output of each kind of stream is the output of the
+// same bytes in a regular file, and the formatter's above.
+TEST(Data2srcStreams, EveryKindOfStreamConvertsAsTheFileWould) {
+    using tool_test::StreamKind;
+    const std::vector<std::pair<std::string, StreamKind>> kinds = {
+        {"piped standard input as /dev/stdin", StreamKind::piped_standard_input},
+        {"a FIFO written after the program started", StreamKind::fifo},
+        {"a process substitution", StreamKind::process_substitution},
+    };
+    constexpr std::size_t block = datainc::source_block_size;
+    // Nothing; a line; more than a pipe holds; blocks and a short end.
+    const std::vector<std::string> sources = {"", ten_bytes, tool_test::random_bytes(70000, 31),
+                                              tool_test::random_bytes(2 * block + 3, 32)};
+    const std::vector<std::pair<std::string, int>> commands = {{"-ab", 1}, {"-pd", 4}};
+    for (const std::string& source : sources) {
+        for (const auto& [command, element_bytes] : commands) {
+            const std::string of = command + " of " + std::to_string(source.size()) + " bytes";
+            ScratchDir dir;
+            tool_test::write_file(dir / "in.bin", source);
+            ToolCase from_file{of + " from a file", {command, "in.bin", "out.inc"}, "", "", 0, ""};
+            EXPECT_TRUE(tool_test::matches(from_file, tool_test::run_tool(program, from_file, dir.path())));
+            const std::string file_output = tool_test::read_file(dir / "out.inc");
+            EXPECT_TRUE(file_output == expected_include(source, element_bytes, command[1] == 'p')) << of;
+            fs::remove(dir / "out.inc");
+            for (const auto& [kind_name, kind] : kinds) {
+                ToolCase row{of + " from " + kind_name, {command, "{source}", "out.inc"}, "", "", 0, "",
+                             tool_test::User::caller, std::chrono::seconds(10)};
+                EXPECT_TRUE(tool_test::matches(row, tool_test::run_with_stream_source(program, row, source, kind,
+                                                                                         dir.path())));
+                EXPECT_TRUE(tool_test::read_file(dir / "out.inc") == file_output) << row.name << ": the output differs";
+                fs::remove(dir / "out.inc");
+                EXPECT_EQ(describe(snapshot(dir.path())), describe({{"in.bin", source}})) << row.name;
+            }
+        }
+    }
+}
+
+// Other names of streams and devices: /dev/fd/0, /dev/stdin redirected
+// from a file, and a character device.
+TEST(Data2srcStreams, StandardInputUnderItsOtherNamesAndADevice) {
+    const std::string source = tool_test::random_bytes(5000, 33);
+    const std::string converted = expected_include(source, 1, false);
+    const auto limit = std::chrono::seconds(10);
+    struct Row {
+        ToolCase run;
+        std::string program;
+        std::string output_file;
+    };
+    const std::vector<Row> rows = {
+        {{"piped standard input as /dev/fd/0", {"-ab", "/dev/fd/0", "out.inc"}, source, "", 0, "",
+          tool_test::User::caller, limit},
+         program,
+         converted},
+        {{"/dev/stdin redirected from the file",
+          {"-c", "'" + program + "' -ab /dev/stdin out.inc <in.bin"}, "", "", 0, "", tool_test::User::caller, limit},
+         "/bin/bash",
+         converted},
+        {{"/dev/null: an empty include file", {"-ab", "/dev/null", "out.inc"}, "", "", 0, "", tool_test::User::caller,
+          limit},
+         program,
+         ""},
+    };
+    for (const Row& row : rows) {
+        ScratchDir dir;
+        tool_test::write_file(dir / "in.bin", source);
+        EXPECT_TRUE(tool_test::matches(row.run, tool_test::run_tool(row.program, row.run, dir.path())));
+        EXPECT_EQ(describe(snapshot(dir.path())), describe({{"in.bin", source}, {"out.inc", row.output_file}}))
+            << row.run.name;
+    }
+}
+
+// The question reads standard input. A source that is standard input's
+// own stream leaves nothing to answer with: its bytes are never taken as
+// the answer, the question meets the end of input, and nobody agreed (1).
+// A source that is another stream leaves the answers where they are.
+TEST(Data2srcStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
+    using tool_test::StreamKind;
+    const std::string source = "y\n" + tool_test::random_bytes(3000, 34);
+    const std::string asked = warning + question;
+    const auto limit = std::chrono::seconds(10);
+    struct Row {
+        ToolCase run;
+        StreamKind kind;
+        std::string destination;  // afterwards
+    };
+    const std::vector<Row> rows = {
+        {{"the source is piped standard input", {"-ab", "{source}", "logo.inc"}, "", asked + cancelled, 1, "",
+          tool_test::User::caller, limit},
+         StreamKind::piped_standard_input,
+         old_destination},
+        {{"a FIFO, y on standard input", {"-ab", "{source}", "logo.inc"}, "y\n", asked, 0, "",
+          tool_test::User::caller, limit},
+         StreamKind::fifo,
+         expected_include(source, 1, false)},
+        {{"a process substitution, n on standard input", {"-ab", "{source}", "logo.inc"}, "n\n", asked + cancelled, 0,
+          "", tool_test::User::caller, limit},
+         StreamKind::process_substitution,
+         old_destination},
+    };
+    for (const Row& row : rows) {
+        ScratchDir dir;
+        tool_test::write_file(dir / "logo.inc", old_destination);
+        EXPECT_TRUE(
+            tool_test::matches(row.run, tool_test::run_with_stream_source(program, row.run, source, row.kind, dir.path())));
+        EXPECT_EQ(describe(snapshot(dir.path())), describe({{"logo.inc", row.destination}})) << row.run.name;
+    }
+    // Standard input redirected from a file, named /dev/stdin: the same file.
+    ScratchDir dir;
+    tool_test::write_file(dir / "logo.bin", source);
+    tool_test::write_file(dir / "logo.inc", old_destination);
+    ToolCase redirected{"/dev/stdin redirected from the source file",
+                        {"-c", "'" + program + "' -ab /dev/stdin logo.inc <logo.bin"}, "", asked + cancelled, 1, "",
+                        tool_test::User::caller, limit};
+    EXPECT_TRUE(tool_test::matches(redirected, tool_test::run_tool("/bin/bash", redirected, dir.path())));
+    EXPECT_EQ(describe(snapshot(dir.path())), describe({{"logo.bin", source}, {"logo.inc", old_destination}}));
+}
+
+// The ordinary Makefile rule, without wrappers: the include file is made,
+// a changed source is converted again (rm -f first, so nothing is asked),
+// and a failing step fails the build with the program's status and its
+// line on standard error. Without rm -f, an existing file stops the build
+// too: nobody answers the question.
+TEST(Data2srcInABuild, TheOrdinaryMakefileRuleIsCorrectWithoutWrappers) {
+    ScratchDir dir;
+    tool_test::write_file(dir / "Makefile",
+                          "DATA2SRC = '" + program + "'\n"
+                          "%.inc: %.bin\n"
+                          "\trm -f $@\n"
+                          "\t$(DATA2SRC) -ab $< $@\n"
+                          "gen/%.inc: %.bin\n"
+                          "\trm -f $@\n"
+                          "\t$(DATA2SRC) -ab $< $@\n"
+                          "%.keep: %.bin\n"
+                          "\t$(DATA2SRC) -ab $< $@\n");
+    const std::string make = "cd '" + dir.path().string() + "' && make --no-print-directory ";
+    tool_test::write_file(dir / "logo.bin", ten_bytes);
+    tool_test::shell(make + "logo.inc </dev/null");
+    EXPECT_EQ(tool_test::read_file(dir / "logo.inc"), ten_bytes_ab);
+
+    const std::string changed = tool_test::random_bytes(300, 35);
+    tool_test::write_file(dir / "logo.bin", changed);
+    fs::last_write_time(dir / "logo.bin", fs::last_write_time(dir / "logo.inc") + std::chrono::seconds(2));
+    tool_test::shell(make + "logo.inc </dev/null");
+    EXPECT_TRUE(tool_test::read_file(dir / "logo.inc") == expected_include(changed, 1, false))
+        << "the rebuild did not replace logo.inc";
+
+    std::string failed = tool_test::shell(make + "gen/logo.inc </dev/null", 2);
+    EXPECT_NE(failed.find("DATA2SRC: gen/logo.inc: path not found\n"), std::string::npos) << failed;
+    EXPECT_NE(failed.find("gen/logo.inc] Error 3"), std::string::npos) << failed;
+    EXPECT_FALSE(fs::exists(dir / "gen"));
+
+    tool_test::write_file(dir / "logo.keep", old_destination);
+    fs::last_write_time(dir / "logo.bin", fs::last_write_time(dir / "logo.keep") + std::chrono::seconds(2));
+    failed = tool_test::shell(make + "logo.keep </dev/null", 2);
+    EXPECT_NE(failed.find(warning + question + cancelled), std::string::npos) << failed;
+    EXPECT_NE(failed.find("logo.keep] Error 1"), std::string::npos) << failed;
+    EXPECT_EQ(tool_test::read_file(dir / "logo.keep"), old_destination);
 }
 
 // Names longer than the 255 characters of a DOS string are not cut: the
@@ -385,7 +642,7 @@ TEST(Data2srcContents, RandomSourcesOfManyLengthsMatchAnIndependentFormatter) {
     }
 }
 
-TEST(Data2srcDestination, FullDiskKeepsWhatFittedSilently) {
+TEST(Data2srcDestination, FullDiskKeepsWhatFittedAndEndsWith101) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
     ScratchDir dir;
     const std::string source = tool_test::random_bytes(100000, 7);
@@ -394,7 +651,8 @@ TEST(Data2srcDestination, FullDiskKeepsWhatFittedSilently) {
     tool_test::require_mounted(disk);
     if (!disk.mounted()) return;
 
-    ToolCase row{"a destination on a full disk", {"-ab", "logo.bin", "disk/logo.inc"}, "", ""};
+    ToolCase row{"a destination on a full disk", {"-ab", "logo.bin", "disk/logo.inc"}, "", "", 101,
+                 "DATA2SRC: disk/logo.inc: disk write error\n"};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program, row, dir.path())));
     const std::string complete = expected_include(source, 1, false);
     ASSERT_GT(complete.size(), 64u * 1024u) << "the source must overflow the disk";
@@ -436,7 +694,7 @@ TEST(Data2srcOverwrite, FailingStandardOutputStillWritesTheDestinationInFull) {
     }
 }
 
-// No standard input at all is the end of input: a refusal. The source,
+// No standard input at all is the end of input: a refusal (1). The source,
 // opened first, must not be read as the answer.
 TEST(Data2srcOverwrite, AClosedStandardInputRefuses) {
     ScratchDir dir;
@@ -444,7 +702,7 @@ TEST(Data2srcOverwrite, AClosedStandardInputRefuses) {
     tool_test::write_file(dir / "logo.bin", source);
     tool_test::write_file(dir / "logo.inc", old_destination);
     std::string output =
-        tool_test::shell("cd '" + dir.path().string() + "' && " + tool_test::shell_command(program) + " -ab logo.bin logo.inc <&-");
+        tool_test::shell("cd '" + dir.path().string() + "' && " + tool_test::shell_command(program) + " -ab logo.bin logo.inc <&-", 1);
     EXPECT_EQ(tool_test::escaped(output), tool_test::escaped(warning + question + cancelled));
     EXPECT_EQ(describe(snapshot(dir.path())), describe({{"logo.bin", source}, {"logo.inc", old_destination}}));
 }

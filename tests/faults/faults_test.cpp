@@ -2,8 +2,10 @@
 // systems: a disk that fills, a file-size limit, an output that cannot be written, standard
 // output that cannot be written, Ctrl-C at the question on a real
 // terminal, and standard input that ends before an answer. Each program
-// must end as it does on DOS (status 0 unless Ctrl-C) and never lose or
-// half-write a file the user did not agree to replace.
+// must never lose or half-write a file the user did not agree to replace,
+// and must end with a status that tells what happened: the failure number
+// of a failing output, with a line on standard error since its messages
+// are silent on it, 1 when nobody answered, 255 for Ctrl-C.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -38,13 +40,12 @@ enum class ReadOnlyOutput { asked_about, absent };
 // One confirming program and a run of it whose output is larger than the
 // small disk (64 KiB).
 struct ConfirmingProgram {
-    std::string label;
+    std::string label;  // also the name on its standard-error lines
     std::string path;
     std::vector<std::string> args;                  // "{out}" is the output file
     std::function<void(const fs::path&)> prepare;  // writes its input files
     std::string refusal;                            // the text after a "no"
     ReadOnlyOutput read_only_output;
-    int short_write_status;                         // the exit status when the output fills (failure 101)
     friend std::ostream& operator<<(std::ostream& out, const ConfirmingProgram& p) { return out << p.label; }
 };
 
@@ -65,10 +66,10 @@ const std::vector<std::string> sine_args = {"-ab", "{out}", "20000", "0", "255",
 
 const ConfirmingProgram programs[] = {
     {"DATA2SRC", DATA2SRC, {"-ab", "logo.bin", "{out}"}, large_source, "ERROR: Operation cancelled.\r\n",
-     ReadOnlyOutput::asked_about, 0},
-    {"WAVETAB", WAVETAB, sine_args, nothing, "ERROR: Operation cancelled.\r\n", ReadOnlyOutput::asked_about, 0},
-    {"WAVESTEP", WAVESTEP, sine_args, nothing, "ERROR: Operation cancelled.\r\n", ReadOnlyOutput::asked_about, 0},
-    {"TUNECONV", TUNECONV, {"song.s3m", "{out}"}, large_song, "Operation cancelled.\r\n", ReadOnlyOutput::absent, 0},
+     ReadOnlyOutput::asked_about},
+    {"WAVETAB", WAVETAB, sine_args, nothing, "ERROR: Operation cancelled.\r\n", ReadOnlyOutput::asked_about},
+    {"WAVESTEP", WAVESTEP, sine_args, nothing, "ERROR: Operation cancelled.\r\n", ReadOnlyOutput::asked_about},
+    {"TUNECONV", TUNECONV, {"song.s3m", "{out}"}, large_song, "Operation cancelled.\r\n", ReadOnlyOutput::absent},
 };
 
 class Faults : public ::testing::TestWithParam<ConfirmingProgram> {
@@ -95,6 +96,11 @@ protected:
         return full;
     }
 
+    // The line on standard error for a failure of the output file.
+    std::string failure_line(const std::string& file, const std::string& words) const {
+        return GetParam().label + ": " + file + ": " + words + "\n";
+    }
+
     void run_and_expect_untouched(const ScratchDir& dir, const ToolCase& row) const {
         tool_test::Files before = tool_test::snapshot(dir.path());
         EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(GetParam().path, row, dir.path())));
@@ -102,7 +108,7 @@ protected:
     }
 };
 
-TEST_P(Faults, ADiskThatFillsKeepsWhatFittedAndTheRunEndsSilentlyWith0) {
+TEST_P(Faults, ADiskThatFillsKeepsWhatFittedAndTheRunEndsWith101) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
     ScratchDir dir;
     const std::string full = prepare_and_write_in_full(dir.path());
@@ -110,7 +116,8 @@ TEST_P(Faults, ADiskThatFillsKeepsWhatFittedAndTheRunEndsSilentlyWith0) {
     tool_test::require_mounted(disk);
     if (!disk.mounted()) return;
 
-    ToolCase row{"the output on a full disk", args_for("disk/out.inc"), "", "", GetParam().short_write_status};
+    ToolCase row{"the output on a full disk", args_for("disk/out.inc"), "", "", 101,
+                 failure_line("disk/out.inc", "disk write error")};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(GetParam().path, row, dir.path())));
     const std::string got = tool_test::read_file(dir / "disk" / "out.inc");
     EXPECT_GT(got.size(), 0u) << "what fitted must be kept";
@@ -121,29 +128,32 @@ TEST_P(Faults, ADiskThatFillsKeepsWhatFittedAndTheRunEndsSilentlyWith0) {
 // A file-size limit (ulimit -f) makes the write that crosses it short, as
 // a full disk does: the program is not killed by the limit's signal, and
 // the output holds exactly the bytes up to the limit.
-TEST_P(Faults, AFileSizeLimitKeepsWhatFittedAndTheRunEndsAsOnAFullDisk) {
+TEST_P(Faults, AFileSizeLimitKeepsWhatFittedAndTheRunEndsWith101AsOnAFullDisk) {
     ScratchDir dir;
     const std::string full = prepare_and_write_in_full(dir.path());
     const std::size_t limit = 5000;  // not a multiple of any block size the programs write in
-    ToolCase row{"the output under a file-size limit", args_for("out.inc"), "", "", GetParam().short_write_status};
+    ToolCase row{"the output under a file-size limit", args_for("out.inc"), "", "", 101,
+                 failure_line("out.inc", "disk write error")};
     row.file_size_limit = limit;
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(GetParam().path, row, dir.path())));
     EXPECT_EQ(tool_test::escaped(tool_test::read_file(dir / "out.inc")), tool_test::escaped(full.substr(0, limit)));
 }
 
-TEST_P(Faults, AnOutputThatCannotBeWrittenIsLeftAloneSilently) {
+TEST_P(Faults, AnOutputThatCannotBeWrittenIsLeftAloneAndNamedOnStandardError) {
     ScratchDir dir;
     GetParam().prepare(dir.path());
-    run_and_expect_untouched(dir, {"a missing directory", args_for("none/out.inc"), "", ""});
+    run_and_expect_untouched(dir, {"a missing directory", args_for("none/out.inc"), "", "", 3,
+                                   failure_line("none/out.inc", "path not found")});
 
     tool_test::write_file(dir / "out.inc", old_output);
     fs::permissions(dir / "out.inc", fs::perms(0444));
     // Asked about or not, the create fails and nothing is written.
     const std::string asked = GetParam().read_only_output == ReadOnlyOutput::asked_about ? warning + question : "";
-    run_and_expect_untouched(dir, {"a read-only output file", args_for("out.inc"), "y\n", asked});
+    run_and_expect_untouched(dir, {"a read-only output file", args_for("out.inc"), "y\n", asked, 5,
+                                   failure_line("out.inc", "access denied")});
 }
 
-TEST_P(Faults, AReadOnlyDirectoryIsLeftAloneSilently) {
+TEST_P(Faults, AReadOnlyDirectoryIsLeftAloneAndNamedOnStandardError) {
     ScratchDir dir;
     GetParam().prepare(dir.path());
     // Root writes into any directory whatever its mode, so as root the
@@ -157,7 +167,11 @@ TEST_P(Faults, AReadOnlyDirectoryIsLeftAloneSilently) {
         fs::create_directory(dir / "locked");
         fs::permissions(dir / "locked", fs::perms(0555));
     }
-    run_and_expect_untouched(dir, {"a read-only directory", args_for("locked/out.inc"), "", ""});
+    const bool write_protected = disk.has_value();
+    run_and_expect_untouched(dir, {"a read-only directory", args_for("locked/out.inc"), "", "",
+                                   write_protected ? 150 : 5,
+                                   failure_line("locked/out.inc",
+                                                write_protected ? "disk is write-protected" : "access denied")});
 }
 
 // The question cannot be shown, but the user's answer stands: the output
@@ -201,14 +215,15 @@ TEST_P(Faults, CtrlCAtTheQuestionOnATerminalEndsWith255AndLeavesTheOutput) {
     EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())), tool_test::describe(before));
 }
 
+// Nobody agreed: a refusal, 1.
 TEST_P(Faults, StandardInputThatEndsBeforeAnAnswerRefuses) {
     ScratchDir dir;
     GetParam().prepare(dir.path());
     tool_test::write_file(dir / "out.inc", old_output);
     const std::string refused = warning + question + GetParam().refusal;
-    run_and_expect_untouched(dir, {"no input at all", args_for("out.inc"), "", refused});
+    run_and_expect_untouched(dir, {"no input at all", args_for("out.inc"), "", refused, 1, ""});
     run_and_expect_untouched(dir, {"only answers that are neither yes nor no", args_for("out.inc"), "x\n\nmaybe",
-                                   warning + question + question + question + question + GetParam().refusal});
+                                   warning + question + question + question + question + GetParam().refusal, 1, ""});
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfirmingPrograms, Faults, ::testing::ValuesIn(programs),

@@ -238,20 +238,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     palette::PictureFiles files = palette::picture_files({directory, directory}, match);
 
     MemoryDevice device(flags & 8);
-    std::optional<common::Stop> status;
+    palette::Extraction extraction;
     {
         common::PendingFailure io;
         common::Console console(device, io);
-        status = palette::extract_palette(files, {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(count)},
-                                          console);
+        extraction = palette::extract_palette(
+            files, {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(count)}, console);
     }
+    const std::optional<common::Stop>& status = extraction.stop;
+    bool refused = false;
 
     const std::string extracting = "Extracting palette from " + directory + "FUZZ.LBM to " + directory + "FUZZ.PAL\r\n";
     bool written = false;
-    if (read_only) {
-        require_status(status, 5, PaletteStep::open_picture, "a read-only picture fails with 5 at its opening");
-        require_output(device.output, "", "a read-only picture prints nothing");
-    } else if (picture.size() < 29) {
+    // A read-only picture is read like any other: it is only read.
+    if (picture.size() < 29) {
         require_status(status, 100, PaletteStep::read_planes, "a picture shorter than 29 bytes fails with 100");
         require_output(device.output, "", "a picture shorter than 29 bytes prints nothing");
     } else if (unsigned colours = colours_of_planes(static_cast<unsigned char>(picture[28]));
@@ -259,10 +259,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require_status(status, 0, PaletteStep{}, "a range that does not fit is no failure");
         require_output(device.output, "Cannot extract a palette of that size from " + directory + "FUZZ.LBM\r\n",
                        "a range that does not fit prints the size message alone");
+        refused = true;
     } else if (ColourMapSeen map = colour_map_of(picture, first, count); map.refused) {
         require_status(status, 0, PaletteStep{}, "a colour map that cannot supply the range is no failure");
         require_output(device.output, "Cannot extract a palette of that size from " + directory + "FUZZ.LBM\r\n",
                        "a colour map that cannot supply the range prints the size message alone");
+        refused = true;
     } else if (count > 0 && picture.size() < map.colour_0 + 3 * (first + count)) {
         require_status(status, 100, PaletteStep::read_color_map, "a picture that ends inside the range fails with 100");
         require_output(device.output, extracting, "a picture that ends inside the range prints the extracting line");
@@ -273,6 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_palette_file(read_file(palette_path), first, count, colours);
         written = true;
     }
+    fuzz::require(extraction.refused == refused, "a picture is refused exactly when its range does not fit");
     if (!written) {
         if (old_file_there) {
             if (read_file(palette_path) != old_palette)

@@ -192,7 +192,7 @@ TEST_P(ManualPageUsage, ShowsTheUsageTextAsTheProgramPrintsIt) {
     ASSERT_TRUE(installed_suite::tool_present(MAN_EXECUTABLE, "man-db"));
     tool_test::ScratchDir dir;
     auto run = tool_test::run_on_terminal(*program, {}, dir.path(), {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}});
-    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.status, 1) << "the usage text is a refusal";
     std::vector<std::string> usage = lines_of(run.output, "\r\n");
     ASSERT_GE(usage.size(), 5u) << tool_test::escaped(run.output);
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -235,12 +236,12 @@ TEST(HuedumpPictures, TheWritersOptionsPutOtherChunksBeforeTheColourMapOrLeaveIt
 TEST(HuedumpUsage, AnyCountButThreeOrANumberThatDoesNotParseGivesTheUsageText) {
     auto picture = [](const fs::path& dir) { write_file(dir / "title.lbm", hand_made(8, distinct_colours(256))); };
     run_scenes({
-        {{"no parameters", {}, "", usage_text}, picture, {}},
-        {{"two parameters", {"title.lbm", "0"}, "", usage_text}, picture, {}},
-        {{"four parameters", {"title.lbm", "0", "1", "2"}, "", usage_text}, picture, {}},
-        {{"a first colour that is no number, the name wrong too", {"title.gif", "one", "1"}, "", usage_text}, picture, {}},
-        {{"a count that is no number", {"title.lbm", "0", "$G"}, "", usage_text}, picture, {}},
-        {{"a number beyond 32 bits", {"title.lbm", "0", "4294967296"}, "", usage_text}, picture, {}},
+        {{"no parameters", {}, "", usage_text, 1}, picture, {}},
+        {{"two parameters", {"title.lbm", "0"}, "", usage_text, 1}, picture, {}},
+        {{"four parameters", {"title.lbm", "0", "1", "2"}, "", usage_text, 1}, picture, {}},
+        {{"a first colour that is no number, the name wrong too", {"title.gif", "one", "1"}, "", usage_text, 1}, picture, {}},
+        {{"a count that is no number", {"title.lbm", "0", "$G"}, "", usage_text, 1}, picture, {}},
+        {{"a number beyond 32 bits", {"title.lbm", "0", "4294967296"}, "", usage_text, 1}, picture, {}},
     });
 }
 
@@ -250,16 +251,17 @@ TEST(HuedumpNames, TheExtensionTestLooksOnlyAtThePatternThenTheSearchMustFindSom
         write_file(dir / "title.gif", hand_made(8, distinct_colours(256)));
     };
     auto refused = [](const std::string& pattern) { return pattern + " is not an LBM file.\r\n"; };
+    // Every row is a refusal: 1.
     run_scenes({
-        {{"no extension", {"title", "0", "1"}, "", refused("title")}, pictures, {}},
-        {{"another extension", {"TITLE.GIF", "0", "1"}, "", refused("TITLE.GIF")}, pictures, {}},
-        {{"a wildcard in the extension", {"*.LB?", "0", "1"}, "", refused("*.LB?")}, pictures, {}},
-        {{"all files", {"*.*", "0", "1"}, "", refused("*.*")}, pictures, {}},
-        {{"a longer extension", {"title.lbmx", "0", "1"}, "", refused("title.lbmx")}, pictures, {}},
-        {{"tested before the directory is", {"none/title.bmp", "0", "1"}, "", refused("none/title.bmp")}, pictures, {}},
-        {{"nothing matches", {"z*.lbm", "0", "1"}, "", "Can't find z*.lbm\r\n"}, pictures, {}},
-        {{"no such directory", {"none/*.lbm", "0", "1"}, "", "Can't find none/*.lbm\r\n"}, pictures, {}},
-        {{"no such drive", {"D:*.LBM", "0", "1"}, "", "Can't find D:*.LBM\r\n"}, pictures, {}},
+        {{"no extension", {"title", "0", "1"}, "", refused("title"), 1}, pictures, {}},
+        {{"another extension", {"TITLE.GIF", "0", "1"}, "", refused("TITLE.GIF"), 1}, pictures, {}},
+        {{"a wildcard in the extension", {"*.LB?", "0", "1"}, "", refused("*.LB?"), 1}, pictures, {}},
+        {{"all files", {"*.*", "0", "1"}, "", refused("*.*"), 1}, pictures, {}},
+        {{"a longer extension", {"title.lbmx", "0", "1"}, "", refused("title.lbmx"), 1}, pictures, {}},
+        {{"tested before the directory is", {"none/title.bmp", "0", "1"}, "", refused("none/title.bmp"), 1}, pictures, {}},
+        {{"nothing matches", {"z*.lbm", "0", "1"}, "", "Can't find z*.lbm\r\n", 1}, pictures, {}},
+        {{"no such directory", {"none/*.lbm", "0", "1"}, "", "Can't find none/*.lbm\r\n", 1}, pictures, {}},
+        {{"no such drive", {"D:*.LBM", "0", "1"}, "", "Can't find D:*.LBM\r\n", 1}, pictures, {}},
     });
 }
 
@@ -275,9 +277,9 @@ TEST(HuedumpRanges, EveryPaletteSizeOfTheWriterAtItsLimits) {
     run_scenes({
         {{"8 planes, all 256", {"title.lbm", "0", "256"}, "", title}, only(pictures.planes8), {{"title.pal", palette_file(0, 256, map8)}}},
         {{"8 planes, 250 + 6", {"title.lbm", "250", "6"}, "", title}, only(pictures.planes8), {{"title.pal", palette_file(250, 6, map8)}}},
-        {{"8 planes, 250 + 7", {"title.lbm", "250", "7"}, "", too_small("TITLE.LBM")}, only(pictures.planes8), {}},
+        {{"8 planes, 250 + 7", {"title.lbm", "250", "7"}, "", too_small("TITLE.LBM"), 1}, only(pictures.planes8), {}},
         {{"4 planes, 8 + 8", {"title.lbm", "8", "8"}, "", title}, only(pictures.planes4), {{"title.pal", palette_file(8, 8, map4)}}},
-        {{"4 planes, 8 + 9", {"title.lbm", "8", "9"}, "", too_small("TITLE.LBM")}, only(pictures.planes4), {}},
+        {{"4 planes, 8 + 9", {"title.lbm", "8", "9"}, "", too_small("TITLE.LBM"), 1}, only(pictures.planes4), {}},
         {{"1 plane, both", {"title.lbm", "0", "2"}, "", title}, only(pictures.planes1), {{"title.pal", palette_file(0, 2, map1)}}},
         {{"2 planes, the last", {"title.lbm", "3", "1"}, "", title},
          only(pictures.planes2),
@@ -285,20 +287,21 @@ TEST(HuedumpRanges, EveryPaletteSizeOfTheWriterAtItsLimits) {
         {{"no colours at the end of the palette", {"title.lbm", "16", "0"}, "", title},
          only(pictures.planes4),
          {{"title.pal", "; first_color\t\tequ\t16\r\n; number_of_colors\tequ\t0\r\n\r\n"}}},
-        {{"no colours beyond it", {"title.lbm", "17", "0"}, "", too_small("TITLE.LBM")}, only(pictures.planes4), {}},
-        {{"-1 is 65535: with 1 colour beyond every palette", {"title.lbm", "-1", "1"}, "", too_small("TITLE.LBM")},
+        {{"no colours beyond it", {"title.lbm", "17", "0"}, "", too_small("TITLE.LBM"), 1}, only(pictures.planes4), {}},
+        {{"-1 is 65535: with 1 colour beyond every palette", {"title.lbm", "-1", "1"}, "", too_small("TITLE.LBM"), 1},
          only(pictures.planes8),
          {}},
         {{"65537 is 1", {"title.lbm", "$0A", "65537"}, "", title}, only(pictures.planes8), {{"title.pal", palette_file(10, 1, map8)}}},
-        {{"24 planes: no palette", {"title.lbm", "0", "1"}, "", too_small("TITLE.LBM")}, only(pictures.planes24), {}},
+        {{"24 planes: no palette", {"title.lbm", "0", "1"}, "", too_small("TITLE.LBM"), 1}, only(pictures.planes24), {}},
     });
 }
 
+// The refused picture makes the run end with 1, the other extracted.
 TEST(HuedumpRanges, PlaneCountsThatNoWriterMakesGiveNoPaletteAndTheRunGoesOn) {
     const std::string colours = distinct_colours(256);
     for (int planes : {0, 3, 5, 6, 7, 9, 16, 24, 255}) {
         run_scenes({{{std::to_string(planes) + " planes", {"*.lbm", "0", "1"}, "",
-                      too_small("A.LBM") + extracting("B.LBM", "B.PAL")},
+                      too_small("A.LBM") + extracting("B.LBM", "B.PAL"), 1},
                      [&](const fs::path& dir) {
                          write_file(dir / "a.lbm", hand_made(planes, colours));
                          write_file(dir / "b.lbm", hand_made(8, colours));
@@ -326,12 +329,12 @@ TEST(HuedumpRanges, TheColourMapIsFoundAmongTheChunksAndMustHoldTheRange) {
     const std::string refused = too_small("TITLE.LBM");
     const std::string bitmap_header_alone = with_form_length(form(bitmap_header(8)));
     run_scenes({
-        {{"15 colours in the map: 16 are refused", {"title.lbm", "0", "16"}, "", refused}, only(layouts.fifteen), {}},
+        {{"15 colours in the map: 16 are refused", {"title.lbm", "0", "16"}, "", refused, 1}, only(layouts.fifteen), {}},
         {{"15 colours in the map: exactly 15", {"title.lbm", "0", "15"}, "", title}, only(layouts.fifteen),
          palette_of(layouts.fifteen, 0, 15)},
-        {{"15 colours in the map: the 16th alone", {"title.lbm", "15", "1"}, "", refused}, only(layouts.fifteen), {}},
-        {{"15 colours in the map: none beyond it", {"title.lbm", "16", "0"}, "", refused}, only(layouts.fifteen), {}},
-        {{"16 colours on 8 planes: 256 are refused", {"title.lbm", "0", "256"}, "", refused}, only(layouts.sixteen_of_8), {}},
+        {{"15 colours in the map: the 16th alone", {"title.lbm", "15", "1"}, "", refused, 1}, only(layouts.fifteen), {}},
+        {{"15 colours in the map: none beyond it", {"title.lbm", "16", "0"}, "", refused, 1}, only(layouts.fifteen), {}},
+        {{"16 colours on 8 planes: 256 are refused", {"title.lbm", "0", "256"}, "", refused, 1}, only(layouts.sixteen_of_8), {}},
         {{"16 colours on 8 planes: the last 4", {"title.lbm", "12", "4"}, "", title}, only(layouts.sixteen_of_8),
          palette_of(layouts.sixteen_of_8, 12, 4)},
         {{"CAMG before the map", {"title.lbm", "0", "16"}, "", title}, only(layouts.camg), palette_of(layouts.camg, 0, 16)},
@@ -339,10 +342,10 @@ TEST(HuedumpRanges, TheColourMapIsFoundAmongTheChunksAndMustHoldTheRange) {
          only(layouts.notes), palette_of(layouts.notes, 8, 8)},
         {{"HAM on 8 planes: the 64 colours of its map", {"title.lbm", "0", "64"}, "", title}, only(layouts.ham8),
          palette_of(layouts.ham8, 0, 64)},
-        {{"HAM on 8 planes: 65 are refused", {"title.lbm", "0", "65"}, "", refused}, only(layouts.ham8), {}},
-        {{"direct colour: no map", {"title.lbm", "0", "1"}, "", refused}, only(layouts.direct), {}},
-        {{"direct colour: no map, not even for no colours", {"title.lbm", "0", "0"}, "", refused}, only(layouts.direct), {}},
-        {{"the bitmap header alone, the whole FORM", {"title.lbm", "0", "1"}, "", refused}, only(bitmap_header_alone), {}},
+        {{"HAM on 8 planes: 65 are refused", {"title.lbm", "0", "65"}, "", refused, 1}, only(layouts.ham8), {}},
+        {{"direct colour: no map", {"title.lbm", "0", "1"}, "", refused, 1}, only(layouts.direct), {}},
+        {{"direct colour: no map, not even for no colours", {"title.lbm", "0", "0"}, "", refused, 1}, only(layouts.direct), {}},
+        {{"the bitmap header alone, the whole FORM", {"title.lbm", "0", "1"}, "", refused, 1}, only(bitmap_header_alone), {}},
     });
 }
 
@@ -412,9 +415,10 @@ TEST(HuedumpNames, WildcardsDirectoriesAndLetterCase) {
 
 // Only a host whose file system keeps case variants apart has both.
 TEST(HuedumpNames, TwoPicturesWhoseNamesDifferOnlyInCaseGetTwoPaletteFiles) {
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
     const std::string a = distinct_colours(4), b = distinct_colours(16).substr(12);
     run_scenes({{{"a.lbm and A.LBM", {"*.lbm", "0", "4"}, "",
-                  extracting("A.LBM", "A.PAL") + extracting("A.LBM", "A.PAL"), 0, std::nullopt, tool_test::Host::posix},
+                  extracting("A.LBM", "A.PAL") + extracting("A.LBM", "A.PAL")},
                  [&](const fs::path& dir) {
                      write_file(dir / "A.LBM", hand_made(4, b));
                      write_file(dir / "a.lbm", hand_made(2, a));
@@ -533,12 +537,13 @@ TEST(HuedumpFailures, TheFirstFailingStepEndsTheRunWithTheRuntimeErrorReport) {
           a_done + extracting("B.LBM", "B.PAL") + "Runtime error 100 at 0005:0018.\r\n", 100},
          around([&](const fs::path& dir) { write_file(dir / "b.lbm", camg_picture.substr(0, 50)); }),
          {{"a.pal", pal}}},
-        {{"a read-only picture", {"*.lbm", "0", "16"}, "", a_done + "Runtime error 005 at 0005:0011.\r\n", 5},
+        {{"a read-only picture is read like the others: no failure", {"*.lbm", "0", "16"}, "",
+          a_done + extracting("B.LBM", "B.PAL") + extracting("C.LBM", "C.PAL")},
          around([&](const fs::path& dir) {
              write_file(dir / "b.lbm", good);
              fs::permissions(dir / "b.lbm", fs::perms(0444));
          }),
-         {{"a.pal", pal}}},
+         {{"a.pal", pal}, {"b.pal", pal}, {"c.pal", pal}}},
         {{"a matching subdirectory", {"*.lbm", "0", "16"}, "", a_done + "Runtime error 005 at 0005:0011.\r\n", 5},
          around([&](const fs::path& dir) { fs::create_directory(dir / "b.lbm"); }),
          {{"a.pal", pal}}},
@@ -558,9 +563,76 @@ TEST(HuedumpFailures, TheFirstFailingStepEndsTheRunWithTheRuntimeErrorReport) {
          }),
          {{"a.pal", pal}}},
         {{"a file-size limit (ulimit -f): the palette file keeps the bytes up to it", {"*.lbm", "0", "16"}, "",
-          a_done + "Runtime error 101 at 0005:001A.\r\n", 101, 200},
+          a_done + "Runtime error 101 at 0005:001A.\r\n", 101, std::nullopt, tool_test::User::caller,
+          tool_test::default_run_limit, 200},
          around([&](const fs::path& dir) { write_file(dir / "b.lbm", good); }),
          {{"a.pal", pal.substr(0, 200)}}},
+    });
+}
+
+// A picture is opened for reading only: whoever may read it has its palette.
+TEST(HuedumpPictures, AReadOnlyPictureIsExtracted) {
+    const std::string colours = distinct_colours(16);
+    auto read_only_picture = [&](const fs::path& dir) {
+        write_file(dir / "a.lbm", hand_made(4, colours));
+        fs::permissions(dir / "a.lbm", fs::perms(0444));
+    };
+    const Files palette = {{"a.pal", palette_file(0, 16, colours)}};
+    run_scenes({
+        {{"mode 0444", {"a.lbm", "0", "16"}, "", extracting("A.LBM", "A.PAL"), 0, ""}, read_only_picture, palette},
+        {{"mode 0444, run by a user whom no mode bit lets by", {"a.lbm", "0", "16"}, "", extracting("A.LBM", "A.PAL"),
+          0, "", tool_test::User::unprivileged},
+         read_only_picture,
+         palette},
+    });
+}
+
+// Every way a run ends, with the status a script or a build sees. HUEDUMP
+// reports every failure itself: standard error stays empty.
+TEST(HuedumpStatus, EachWayARunEndsGivesItsStatus) {
+    const std::string colours = distinct_colours(16);
+    const std::string good = hand_made(4, colours);
+    const std::string pal = palette_file(0, 16, colours);
+    auto pictures = [good](const fs::path& dir) { write_file(dir / "a.lbm", good); };
+    auto and_then = [good](std::function<void(const fs::path&)> second) {
+        return [good, second](const fs::path& dir) {
+            write_file(dir / "a.lbm", good);
+            second(dir);
+        };
+    };
+    const std::string a_done = extracting("A.LBM", "A.PAL");
+    run_scenes({
+        {{"extracted: 0", {"*.lbm", "0", "16"}, "", a_done, 0, ""}, pictures, {{"a.pal", pal}}},
+        {{"exactly --help: the usage text, 0", {"--help"}, "", usage_text, 0, ""}, pictures, {}},
+        {{"--help and more: the usage text, 1", {"--help", "0"}, "", usage_text, 1, ""}, pictures, {}},
+        {{"--version: the name and the version, 0", {"--version"}, "",
+          std::string("HUEDUMP ") + SUITE_VERSION + "\r\n", 0, ""},
+         pictures,
+         {}},
+        {{"the usage text: 1", {"a.lbm", "0"}, "", usage_text, 1, ""}, pictures, {}},
+        {{"not an LBM file: 1", {"a.gif", "0", "16"}, "", "a.gif is not an LBM file.\r\n", 1, ""}, pictures, {}},
+        {{"nothing matches: 1", {"z*.lbm", "0", "16"}, "", "Can't find z*.lbm\r\n", 1, ""}, pictures, {}},
+        {{"no such directory: 1", {"none/*.lbm", "0", "16"}, "", "Can't find none/*.lbm\r\n", 1, ""}, pictures, {}},
+        {{"a palette of that size is not there: 1", {"*.lbm", "0", "17"}, "", too_small("A.LBM"), 1, ""}, pictures,
+         {}},
+        {{"one picture extracted, one refused: 1", {"*.lbm", "0", "16"}, "", a_done + too_small("B.LBM"), 1, ""},
+         and_then([&](const fs::path& dir) { write_file(dir / "b.lbm", hand_made(3, colours)); }),
+         {{"a.pal", pal}}},
+        {{"a picture too short: the report, 100", {"*.lbm", "0", "16"}, "",
+          a_done + "Runtime error 100 at 0005:0013.\r\n", 100, ""},
+         and_then([&](const fs::path& dir) { write_file(dir / "b.lbm", good.substr(0, 28)); }),
+         {{"a.pal", pal}}},
+        {{"a matching directory: the report, 5", {"*.lbm", "0", "16"}, "", a_done + "Runtime error 005 at 0005:0011.\r\n",
+          5, ""},
+         and_then([&](const fs::path& dir) { fs::create_directory(dir / "b.lbm"); }),
+         {{"a.pal", pal}}},
+        {{"a palette file on a full device: the report, 101", {"*.lbm", "0", "16"}, "",
+          a_done + extracting("B.LBM", "B.PAL") + "Runtime error 101 at 0005:001A.\r\n", 101, ""},
+         and_then([&](const fs::path& dir) {
+             write_file(dir / "b.lbm", good);
+             fs::create_symlink("/dev/full", dir / "b.pal");
+         }),
+         {{"a.pal", pal}}},
     });
 }
 
@@ -585,10 +657,10 @@ TEST(HuedumpFailures, AFullDiskEndsTheRunWith101) {
 }
 
 // A directory where nothing can be written ends the run at the first
-// picture. As root (whom no mode bit stops) it is a write-protected disk,
-// where the picture, opened for reading and writing, already fails (150);
-// otherwise a directory without write permission, where the palette file
-// cannot be created (5).
+// picture: the picture, opened for reading only, is read, and its palette
+// file cannot be created. As root (whom no mode bit stops) it is a
+// write-protected disk (150); otherwise a directory without write
+// permission (5).
 // (The POSIX host's rules: Wine reports a write-protected mount as access
 // denied, 5, where Windows reports a write-protected disk, 150.)
 TEST(HuedumpFailures, AReadOnlyDirectoryEndsTheRunAtTheFirstPicture) {
@@ -602,7 +674,7 @@ TEST(HuedumpFailures, AReadOnlyDirectoryEndsTheRunAtTheFirstPicture) {
         disk.emplace(dir / "pics");
         tool_test::require_mounted(*disk);
         if (!disk->mounted()) return;
-        report = "Runtime error 150 at 0005:0011.\r\n";
+        report = extracting("pics/A.LBM", "pics/A.PAL") + "Runtime error 150 at 0005:0019.\r\n";
         status = 150;
     } else {
         fs::create_directory(dir / "pics");

@@ -38,7 +38,7 @@ std::vector<std::string> split_lines(const std::string& text) {
 TEST(Usage, IsTheProgramsOwnTextInCodePage437) {
     for (const Program* program : programs) {
         tool_test::ScratchDir dir;
-        ToolCase row{program->name + " without parameters", {}, "", sine_test::program_bytes(program->usage), 0};
+        ToolCase row{program->name + " without parameters", {}, "", sine_test::program_bytes(program->usage), 1, ""};
         EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program->path, row, dir.path())));
     }
 }
@@ -92,12 +92,13 @@ void PrintTo(const UsageCase& row, std::ostream* out) { *out << row.name; }
 
 class UsageText : public ::testing::TestWithParam<UsageCase> {};
 
-// Any fault, or any mix of faults: the usage text alone, and no file.
+// Any fault, or any mix of faults: the usage text alone, no file, and the
+// status of a refusal.
 TEST_P(UsageText, IsAllThatHappens) {
     for (const Program* program : programs) {
         tool_test::ScratchDir dir;
         ToolCase row{GetParam().name + " (" + program->name + ")", GetParam().args, "",
-                     sine_test::program_bytes(program->usage), 0};
+                     sine_test::program_bytes(program->usage), 1, ""};
         EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program->path, row, dir.path())));
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << row.name << ": a file was made";
     }
@@ -135,11 +136,12 @@ void PrintTo(const TableRun& row, std::ostream* out) { *out << row.name; }
 
 class Tables : public ::testing::TestWithParam<TableRun> {};
 
-// A run that succeeds prints nothing; the file holds the table.
+// A run that succeeds prints nothing, on either output; the file holds the
+// table.
 TEST_P(Tables, AreWrittenSilently) {
     const TableRun& run = GetParam();
     tool_test::ScratchDir dir;
-    ToolCase row{run.name, run.args, "", "", 0};
+    ToolCase row{run.name, run.args, "", "", 0, ""};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(run.program->path, row, dir.path())));
     ASSERT_TRUE(std::filesystem::exists(dir / "t.inc")) << run.name;
     EXPECT_EQ(tool_test::escaped(tool_test::read_file(dir / "t.inc")), tool_test::escaped(run.table)) << run.name;
@@ -184,9 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
             "negative_count_with_difference_0", &wavestep, {"-pd", "t.inc", "-1", "0", "255", "0", "0", "360"}, ""}),
     [](const auto& info) { return info.param.name; });
 
+// Standard output says nothing of it; standard error names the file.
 TEST(OutputFile, IsNotWrittenWhereItsDirectoryIsMissing) {
     tool_test::ScratchDir dir;
-    ToolCase row{"missing directory", {"-ab", "nowhere/t.inc", "8", "0", "255", "1", "0", "360"}, "", "", 0};
+    ToolCase row{"missing directory", {"-ab", "nowhere/t.inc", "8", "0", "255", "1", "0", "360"}, "", "", 3,
+                 "WAVETAB: nowhere/t.inc: path not found\n"};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(WAVETAB, row, dir.path())));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
@@ -202,6 +206,7 @@ struct Answer {
     std::string input;
     std::string output;
     std::string file;  // afterwards
+    int status;        // 1 only when nobody answered
 };
 
 void PrintTo(const Answer& row, std::ostream* out) { *out << row.name; }
@@ -217,7 +222,8 @@ TEST_P(Confirmation, GuardsAnExistingFile) {
                      {"-ab", "t.inc", "8", "0", "255", "1", "0", "360"},
                      answer.input,
                      answer.output,
-                     0};
+                     answer.status,
+                     ""};
         EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program->path, row, dir.path())));
         std::string expected = answer.file;
         if (program == &wavestep && expected != old_contents)
@@ -228,14 +234,69 @@ TEST_P(Confirmation, GuardsAnExistingFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Confirmation,
-    ::testing::Values(Answer{"no_keeps_the_file", "n\r\n", warning + question + cancelled, old_contents},
-                      Answer{"yes_replaces_it", "y\n", warning + question, new_table},
-                      Answer{"empty_line_asks_again", "\r\nY\r\n", warning + question + question, new_table},
+    ::testing::Values(Answer{"no_keeps_the_file", "n\r\n", warning + question + cancelled, old_contents, 0},
+                      Answer{"yes_replaces_it", "y\n", warning + question, new_table, 0},
+                      Answer{"empty_line_asks_again", "\r\nY\r\n", warning + question + question, new_table, 0},
                       Answer{"blank_before_y_asks_again", " y\nN\n", warning + question + question + cancelled,
-                             old_contents},
-                      Answer{"only_the_first_character_counts", "xY\nyes\n", warning + question + question, new_table},
-                      Answer{"end_of_input_refuses", "", warning + question + cancelled, old_contents}),
+                             old_contents, 0},
+                      Answer{"only_the_first_character_counts", "xY\nyes\n", warning + question + question, new_table,
+                             0},
+                      Answer{"end_of_input_refuses", "", warning + question + cancelled, old_contents, 1}),
     [](const auto& info) { return info.param.name; });
+
+// Every way a run of either program ends, with the status a script or a
+// build sees; standard error is used only for a failure the messages are
+// silent on.
+TEST(Status, EachWayARunEndsGivesItsStatus) {
+    for (const Program* program : programs) {
+        const std::string usage = sine_test::program_bytes(program->usage);
+        const std::string asked = warning + question;
+        const std::string table = program == &wavetab ? new_table : "\tdb\t 128,  90,  37, -37, -90, -91, -37,  37\r\n";
+        auto args = [](const std::string& output) {
+            return std::vector<std::string>{"-ab", output, "8", "0", "255", "1", "0", "360"};
+        };
+        auto named = [&](const std::string& text) { return program->name + ": " + text + "\n"; };
+        auto old_file = [](const std::filesystem::path& dir) { tool_test::write_file(dir / "t.inc", old_contents); };
+        auto read_only_file = [&](const std::filesystem::path& dir) {
+            old_file(dir);
+            std::filesystem::permissions(dir / "t.inc", std::filesystem::perms(0444));
+        };
+        auto output_directory = [](const std::filesystem::path& dir) { std::filesystem::create_directory(dir / "t.inc"); };
+        auto nothing = [](const std::filesystem::path&) {};
+        tool_test::run_scenes(
+            program->path,
+            {
+                {{program->name + ": written, 0", args("t.inc"), "", "", 0, ""}, nothing, {{"t.inc", table}}},
+                {{"replaced after y: 0", args("t.inc"), "y\n", asked, 0, ""}, old_file, {{"t.inc", table}}},
+                {{"N at the question: 0", args("t.inc"), "N\n", asked + cancelled, 0, ""}, old_file, {}},
+                {{"exactly --help: the usage text, 0", {"--help"}, "", usage, 0, ""}, nothing, {}},
+                {{"--help and more: the usage text, 1", {"--help", "-ab"}, "", usage, 1, ""}, nothing, {}},
+                {{"--version: the name and the version, 0", {"--version"}, "",
+                  program->name + " " + SUITE_VERSION + "\r\n", 0, ""},
+                 nothing,
+                 {}},
+                {{"the usage text: 1", {}, "", usage, 1, ""}, nothing, {}},
+                {{"end of input at the question: 1", args("t.inc"), "", asked + cancelled, 1, ""}, old_file, {}},
+                {{"a missing directory: 3", args("gen/t.inc"), "", "", 3, named("gen/t.inc: path not found")},
+                 nothing,
+                 {}},
+                {{"a read-only file after y: 5", args("t.inc"), "y\n", asked, 5, named("t.inc: access denied")},
+                 read_only_file,
+                 {}},
+                {{"a directory as the output: 5", args("t.inc"), "", "", 5, named("t.inc: access denied")},
+                 output_directory,
+                 {}},
+                {{"a full device after y: 101", args("/dev/full"), "y\n", asked, 101,
+                  named("/dev/full: disk write error")},
+                 nothing,
+                 {}},
+                {{"the run-time error report keeps its number", {"-ab", "t.inc", "0", "0", "255", "1", "0", "360"}, "",
+                  "Runtime error 200 at 0003:0004.\r\n", 200, ""},
+                 nothing,
+                 {{"t.inc", ""}}},
+            });
+    }
+}
 
 struct Failure {
     std::string name;
@@ -253,7 +314,7 @@ class RuntimeError : public ::testing::TestWithParam<Failure> {};
 TEST_P(RuntimeError, EndsTheRunAfterTheTextWrittenBeforeIt) {
     const Failure& failure = GetParam();
     tool_test::ScratchDir dir;
-    ToolCase row{failure.name, failure.args, "", failure.report, failure.status};
+    ToolCase row{failure.name, failure.args, "", failure.report, failure.status, ""};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(failure.program->path, row, dir.path())));
     ASSERT_TRUE(std::filesystem::exists(dir / "t.inc")) << failure.name;
     EXPECT_EQ(tool_test::escaped(tool_test::read_file(dir / "t.inc")), tool_test::escaped(failure.file))

@@ -16,7 +16,7 @@ TEST(Terminal, ShowsTheDiagramInUtf8) {
     if (!tool_test::require_host(tool_test::Host::posix)) return;
     tool_test::ScratchDir dir;
     tool_test::TerminalRun run = tool_test::run_on_terminal(WAVETAB, {}, dir.path(), utf8_locale);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1) << "the usage text is a refusal";
     std::string expected = sine_test::terminal_text(sine_test::wavetab_usage);
     EXPECT_EQ(tool_test::escaped(run.output), tool_test::escaped(expected));
     EXPECT_NE(run.output.find("command\xE2\x94\x80\xE2\x94\x80\xE2\x94\x98     \xE2\x94\x82"), std::string::npos);
@@ -39,7 +39,7 @@ TEST(Terminal, LeavesRedirectedOutputInCodePage437) {
     ASSERT_NE(expected.find("command\xC4\xC4\xC4\xD9     \xB3"), std::string::npos);
     // The same locale, but standard output is a pipe.
     std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 " + tool_test::shell_command(WAVESTEP);
-    EXPECT_EQ(tool_test::escaped(tool_test::shell(command)), tool_test::escaped(expected));
+    EXPECT_EQ(tool_test::escaped(tool_test::shell(command, 1)), tool_test::escaped(expected));
 }
 
 }  // namespace

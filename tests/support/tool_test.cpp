@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <grp.h>
 #include <iostream>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +31,19 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
+// nobody's user and group on Debian and most other systems.
+constexpr uid_t unprivileged_id = 65534;
+
+// In the child: drops root for an unprivileged run; ends with 125 when
+// that fails.
+void become(User user) {
+    if (user != User::unprivileged || ::geteuid() != 0) return;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(unprivileged_id) != 0 || ::setuid(unprivileged_id) != 0) ::_exit(125);
+}
+
 }  // namespace
+
+void open_to_everyone(const std::filesystem::path& dir) { fs::permissions(dir, fs::perms::all); }
 
 namespace {
 
@@ -109,19 +124,30 @@ bool require_host(Host host) {
 
 bool applies(const ToolCase& row) { return !row.only_on || *row.only_on == host_under_test; }
 
+ToolCase on_host(Host host, ToolCase row) {
+    row.only_on = host;
+    return row;
+}
+
 RunningTool::RunningTool(const std::string& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& dir, std::optional<std::uint64_t> file_size_limit) {
+                         const std::filesystem::path& dir, User user, std::chrono::milliseconds limit,
+                         std::optional<std::uint64_t> file_size_limit)
+    : deadline_(std::chrono::steady_clock::now() + limit) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();
     if (pid_ == 0) {
+        ::setpgid(0, 0);
         ::dup2(in_pipe[0], 0);
         ::dup2(out_pipe[1], 1);
         ::dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
         ::signal(SIGPIPE, SIG_DFL);
+        become(user);
         exec_in(dir, program, args, file_size_limit);
     }
+    // Also here, so that the group exists before anything is sent to it.
+    ::setpgid(pid_, pid_);
     ::close(in_pipe[0]);
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
@@ -136,9 +162,14 @@ RunningTool::~RunningTool() {
     close_fd(output_);
     close_fd(errors_);
     if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
+        ::kill(-pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+}
+
+int RunningTool::time_left() const {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
 std::string RunningTool::read_until(const std::string& text) {
@@ -166,7 +197,16 @@ ToolResult RunningTool::wait() {
     std::array<pollfd, 2> fds{{{output_, POLLIN, 0}, {errors_, POLLIN, 0}}};
     std::array<char, 65536> chunk;
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-        if (::poll(fds.data(), fds.size(), -1) < 0) break;
+        int ready = ::poll(fds.data(), fds.size(), time_left());
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            // The whole group: a shell's children hold the pipes too.
+            ::kill(-pid_, SIGKILL);
+            result_.timed_out = true;
+            for (pollfd& fd : fds) close_fd(fd.fd);
+            break;
+        }
+        if (ready < 0) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             ssize_t n = ::read(fds[i].fd, chunk.data(), chunk.size());
@@ -189,16 +229,89 @@ ToolResult RunningTool::wait() {
 void RunningTool::write_input(const std::string& bytes) {
     std::size_t done = 0;
     while (input_ >= 0 && done < bytes.size()) {
-        ssize_t n = ::write(input_, bytes.data() + done, bytes.size() - done);
+        // A program that stops reading must not stop the test.
+        pollfd fd{input_, POLLOUT, 0};
+        if (::poll(&fd, 1, time_left()) <= 0) break;
+        ssize_t n = ::write(input_, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 4096));
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
 }
 
 ToolResult run_tool(const std::string& program, const ToolCase& row, const std::filesystem::path& dir) {
-    RunningTool tool(program, row.args, dir, row.file_size_limit);
+    RunningTool tool(program, row.args, dir, row.user, row.limit, row.file_size_limit);
     tool.write_input(row.input);
     return tool.wait();
+}
+
+namespace {
+
+void replace_source(ToolCase& row, const std::string& source) {
+    for (std::string& arg : row.args)
+        if (arg == "{source}") arg = source;
+}
+
+std::string single_quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Opens the FIFO for writing once the program has opened it for reading
+// (until then a non-blocking open fails with ENXIO), and writes `bytes`
+// into it, giving up at the deadline.
+void feed_fifo(const fs::path& fifo, const std::string& bytes, std::chrono::steady_clock::time_point deadline) {
+    int fd = -1;
+    while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
+           std::chrono::steady_clock::now() < deadline)
+        ::usleep(5000);
+    if (fd < 0) {
+        ADD_FAILURE() << "the program never opened " << fifo << ": " << std::strerror(errno);
+        return;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd wanted{fd, POLLOUT, 0};
+        if (left.count() <= 0 || ::poll(&wanted, 1, static_cast<int>(left.count())) <= 0) break;
+        ssize_t n = ::write(fd, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 4096));
+        if (n < 0 && errno == EAGAIN) continue;
+        if (n <= 0) break;  // the program closed it: it reads no more
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+ToolResult run_with_stream_source(const std::string& program, ToolCase row, const std::string& bytes,
+                                  StreamKind kind, const std::filesystem::path& dir) {
+    switch (kind) {
+    case StreamKind::piped_standard_input:
+        EXPECT_EQ(row.input, "") << row.name << ": the stream is the whole standard input";
+        replace_source(row, "/dev/stdin");
+        row.input = bytes;
+        return run_tool(program, row, dir);
+    case StreamKind::fifo: {
+        const fs::path fifo = dir / "source.fifo";
+        if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + fifo.string());
+        replace_source(row, "source.fifo");
+        const auto deadline = std::chrono::steady_clock::now() + row.limit;
+        RunningTool tool(program, row.args, dir, row.user, row.limit);
+        tool.write_input(row.input);
+        feed_fifo(fifo, bytes, deadline);
+        ToolResult result = tool.wait();
+        fs::remove(fifo);
+        return result;
+    }
+    case StreamKind::process_substitution: {
+        ScratchDir holder;
+        write_file(holder / "bytes", bytes);
+        std::string command = single_quoted(program);
+        for (const std::string& arg : row.args)
+            command += " " + (arg == "{source}" ? "<(cat " + single_quoted(holder / "bytes") + ")" : single_quoted(arg));
+        ToolCase through_bash = row;
+        through_bash.args = {"-c", command};
+        return run_tool("/bin/bash", through_bash, dir);
+    }
+    }
+    throw std::logic_error("stream kind");
 }
 
 ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase& row, const std::filesystem::path& dir) {
@@ -212,9 +325,12 @@ ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase&
 }
 
 ::testing::AssertionResult matches(const ToolCase& row, const ToolResult& result) {
-    if (result.output == row.output && result.status == row.status) return ::testing::AssertionSuccess();
+    const bool errors_match = !row.errors || result.errors == *row.errors;
+    if (!result.timed_out && result.output == row.output && result.status == row.status && errors_match)
+        return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();
     failure << "row \"" << row.name << "\"\n";
+    if (result.timed_out) failure << "still running after " << row.limit.count() << " ms: ended by the test\n";
     if (result.status != row.status) failure << "exit status " << result.status << ", expected " << row.status << "\n";
     if (result.output != row.output) {
         std::size_t at = 0;
@@ -223,18 +339,20 @@ ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase&
                 << escaped(row.output) << "\n--- got\n"
                 << escaped(result.output) << "\n";
     }
-    failure << "--- standard error\n" << result.errors;
+    if (!errors_match) failure << "standard error differs\n--- expected standard error\n" << escaped(*row.errors) << "\n";
+    failure << "--- standard error\n" << escaped(result.errors);
     return failure;
 }
 
-std::string shell(const std::string& command) {
+std::string shell(const std::string& command, int expected_status) {
     std::string output;
     FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
     std::array<char, 4096> chunk;
     while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) output.append(chunk.data(), n);
     int status = ::pclose(pipe);
-    EXPECT_EQ(status, 0) << command << "\n" << output;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected_status)
+        << command << "\nwait status " << status << ", expected exit status " << expected_status << "\n" << output;
     return output;
 }
 
@@ -271,6 +389,7 @@ void run_scenes(const std::string& program, const std::vector<SceneRow>& rows) {
         SCOPED_TRACE(row.run.name);
         ScratchDir dir;
         if (row.setup) row.setup(dir.path());
+        if (row.run.user == User::unprivileged) open_to_everyone(dir.path());
         ToolCase run = in_dir(row.run, dir.path());
         Files expected = snapshot(dir.path());
         ToolResult result = run_tool(program, run, dir.path());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,13 +47,25 @@ std::string read_file(const std::filesystem::path& path);
 // Bytes from a fixed seed, so that every run tests the same data.
 std::string random_bytes(std::size_t count, unsigned seed);
 
+// Who runs the program: the test's own user, or one whom no mode bit
+// lets by (nobody, when the test runs as root; the test's own user
+// otherwise, who is not root then).
+enum class User { caller, unprivileged };
+
+// How long a run may take before it is ended and its row fails: a hang
+// must fail, not block the test run.
+constexpr std::chrono::milliseconds default_run_limit{60000};
+
 // One row of a table of runs.
 struct ToolCase {
     std::string name;               // what the row checks, shown when it fails
     std::vector<std::string> args;  // arguments after the program name
-    std::string input;              // standard input (up to 64 KiB), then end of input
+    std::string input;              // standard input, then end of input
     std::string output;             // standard output, byte for byte
     int status = 0;                 // exit status
+    std::optional<std::string> errors = std::nullopt;  // standard error, byte for byte, when given
+    User user = User::caller;
+    std::chrono::milliseconds limit = default_run_limit;
     // The largest file the program may write, in bytes, as `ulimit -f` sets
     // it in a shell (with the default action of its signal); none: no limit.
     std::optional<std::uint64_t> file_size_limit = std::nullopt;
@@ -63,16 +76,23 @@ struct ToolCase {
 
 // Whether the row describes the host under test.
 bool applies(const ToolCase& row);
+// The row, marked as describing `host` alone.
+ToolCase on_host(Host host, ToolCase row);
 
 struct ToolResult {
     std::string output;
     std::string errors;  // standard error, shown when a row fails
     int status = -1;     // exit status; 128 + n for a signal n
+    bool timed_out = false;      // ended by the test after its time limit
     long peak_resident_kib = 0;  // set by run_tool_measuring_memory only
 };
 
-// Runs `program` in `dir` with `row`'s arguments and input.
+// Runs `program` in `dir` with `row`'s arguments and input, as its user,
+// within its time limit.
 ToolResult run_tool(const std::string& program, const ToolCase& row, const std::filesystem::path& dir);
+
+// A directory that an unprivileged run may enter and write in.
+void open_to_everyone(const std::filesystem::path& dir);
 
 // In a child process: enters `dir`, applies the file-size limit if one is
 // given, and becomes `program`; ends with 126 or 127 when that fails. A
@@ -88,10 +108,13 @@ ToolResult run_tool(const std::string& program, const ToolCase& row, const std::
 std::string shell_command(const std::string& program);
 
 // A program left running, for what must happen while it waits: its
-// standard input stays open until close_input().
+// standard input stays open until close_input(). It runs in a process
+// group of its own; once `limit` has passed since its start, writing its
+// input and waiting for it give up, and the group is killed.
 class RunningTool {
 public:
     RunningTool(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir,
+                User user = User::caller, std::chrono::milliseconds limit = default_run_limit,
                 std::optional<std::uint64_t> file_size_limit = std::nullopt);
     ~RunningTool();
     RunningTool(const RunningTool&) = delete;
@@ -111,14 +134,33 @@ private:
     int input_ = -1;
     int output_ = -1;
     int errors_ = -1;
+    std::chrono::steady_clock::time_point deadline_;
     ToolResult result_;
+    // Milliseconds left before the deadline, for poll(); 0 when it passed.
+    int time_left() const;
 };
+
+// How a source that is a stream, not a file, reaches the program; the
+// argument "{source}" of a row stands for it.
+enum class StreamKind {
+    piped_standard_input,  // /dev/stdin, standard input a pipe holding the bytes
+    fifo,                  // source.fifo in the directory, its writer started after the program
+    process_substitution,  // bash's <(cat ...)
+};
+
+// Runs `row` with `bytes` as the stream source: for piped standard input
+// the bytes are the whole input (row.input must be empty); otherwise the
+// row's input is written first, then the stream. The FIFO is removed at
+// the end.
+ToolResult run_with_stream_source(const std::string& program, ToolCase row, const std::string& bytes,
+                                  StreamKind kind, const std::filesystem::path& dir);
 
 // run_tool, with the program's own peak resident memory measured.
 ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase& row, const std::filesystem::path& dir);
 
-// The run's output and status against the row's, with the row's name, an
-// escaped view of both outputs and the standard error on a mismatch.
+// The run's output and status (and standard error, when the row gives it)
+// against the row's, with the row's name, an escaped view of both outputs
+// and the standard error on a mismatch. A run that timed out never matches.
 ::testing::AssertionResult matches(const ToolCase& row, const ToolResult& result);
 
 // Text with CR, LF, TAB and other unprintable bytes written as escapes.
@@ -179,8 +221,9 @@ struct SceneRow {
 // when no row is left.
 void run_scenes(const std::string& program, const std::vector<SceneRow>& rows);
 
-// Runs a command line through the shell and gives its output; for the real
-// consumers (assemblers, compilers). Fails the test when it exits non-zero.
-std::string shell(const std::string& command);
+// Runs a command line through the shell and gives its output (standard
+// error included); for the real consumers (assemblers, compilers). Fails
+// the test when it exits with another status than `status`.
+std::string shell(const std::string& command, int status = 0);
 
 }  // namespace tool_test

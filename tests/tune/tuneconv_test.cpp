@@ -3,6 +3,9 @@
 // directory are compared byte for byte with what a user must see.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -116,21 +119,21 @@ void edge_songs_and_tune(const fs::path& dir) {
 
 TEST(TuneconvUsage, AnyCountButTwoGivesTheUsageTextAndTouchesNothing) {
     run_scenes({
-        {{"no parameters", {}, "", usage_text}, song_only, {}},
-        {{"one parameter", {"song.s3m"}, "", usage_text}, song_only, {}},
-        {{"three parameters", {"song.s3m", "song.xat", "extra"}, "y\n", usage_text}, song_and_tune, {}},
-        {{"a blank inside an argument makes two of it", {"song.s3m song.xat", "x"}, "", usage_text}, song_only, {}},
+        {{"no parameters", {}, "", usage_text, 1}, song_only, {}},
+        {{"one parameter", {"song.s3m"}, "", usage_text, 1}, song_only, {}},
+        {{"three parameters", {"song.s3m", "song.xat", "extra"}, "y\n", usage_text, 1}, song_and_tune, {}},
+        {{"a blank inside an argument makes two of it", {"song.s3m song.xat", "x"}, "", usage_text, 1}, song_only, {}},
     });
 }
 
 TEST(TuneconvChecks, SameFileUnderTwoNamesIsRefusedAndNothingIsOpened) {
     run_scenes({
-        {{"letter case", {"song.s3m", "SONG.S3M"}, "y\n", same_file}, song_only, {}},
-        {{"a leading ./", {"./song.s3m", "song.s3m"}, "y\n", same_file}, song_only, {}},
-        {{"a detour through ..", {"sub/../song.s3m", "song.s3m"}, "y\n", same_file}, song_and_subdirectory, {}},
-        {{"an explicit drive letter", {"{drive}:song.s3m", "song.s3m"}, "y\n", same_file}, song_only, {}},
-        {{"a symbolic link", {"song.s3m", "link.s3m"}, "y\n", same_file}, linked_song, {}},
-        {{"a file that does not exist", {"none.s3m", "NONE.S3M"}, "", same_file}, song_only, {}},
+        {{"letter case", {"song.s3m", "SONG.S3M"}, "y\n", same_file, 1}, song_only, {}},
+        {{"a leading ./", {"./song.s3m", "song.s3m"}, "y\n", same_file, 1}, song_only, {}},
+        {{"a detour through ..", {"sub/../song.s3m", "song.s3m"}, "y\n", same_file, 1}, song_and_subdirectory, {}},
+        {{"an explicit drive letter", {"{drive}:song.s3m", "song.s3m"}, "y\n", same_file, 1}, song_only, {}},
+        {{"a symbolic link", {"song.s3m", "link.s3m"}, "y\n", same_file, 1}, linked_song, {}},
+        {{"a file that does not exist", {"none.s3m", "NONE.S3M"}, "", same_file, 1}, song_only, {}},
     });
 }
 
@@ -138,21 +141,53 @@ TEST(TuneconvChecks, RelativeAgainstAbsolutePathIsTheSameFile) {
     ScratchDir dir;
     song_only(dir.path());
     ToolCase row{"relative source, destination with its full path", {"song.s3m", (dir / "song.s3m").string()}, "y\n",
-                 same_file};
+                 same_file, 1};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program, row, dir.path())));
     EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())), tool_test::describe({{"song.s3m", small_song}}));
 }
 
 TEST(TuneconvChecks, SourceThatCannotBeOpenedIsReportedAndNothingIsAsked) {
     run_scenes({
-        {{"missing source: no destination made", {"none.s3m", "song.xat"}, "y\n", cannot_open}, song_only, {}},
-        {{"missing source, existing destination: no question", {"none.s3m", "song.xat"}, "y\n", cannot_open},
+        {{"missing source: no destination made", {"none.s3m", "song.xat"}, "y\n", cannot_open, 2, ""}, song_only, {}},
+        {{"missing source, existing destination: no question", {"none.s3m", "song.xat"}, "y\n", cannot_open, 2, ""},
          song_and_tune,
          {}},
-        {{"read-only source (mode 0444)", {"song.s3m", "song.xat"}, "y\n", cannot_open}, read_only_song, {}},
-        {{"a directory as source", {"song.s3m", "song.xat"}, "y\n", cannot_open}, song_as_directory, {}},
-        {{"source on a drive that does not exist", {"D:song.s3m", "song.xat"}, "y\n", cannot_open}, song_only, {}},
+        {{"a directory as source", {"song.s3m", "song.xat"}, "y\n", cannot_open, 5, ""}, song_as_directory, {}},
+        {{"source in a missing directory", {"nodir/song.s3m", "song.xat"}, "y\n", cannot_open, 3, ""}, song_only, {}},
+        {{"source on a drive that does not exist", {"D:song.s3m", "song.xat"}, "y\n", cannot_open, 3, ""},
+         song_only,
+         {}},
     });
+}
+
+// A source is opened for reading only: whoever may read it converts it.
+TEST(TuneconvSources, AReadOnlySourceConverts) {
+    run_scenes({
+        {{"mode 0444", {"song.s3m", "song.xat"}, "", "", 0, ""}, read_only_song, {{"song.xat", small_tune}}},
+        {{"mode 0444, run by a user whom no mode bit lets by",
+          {"song.s3m", "song.xat"},
+          "",
+          "",
+          0,
+          "",
+          tool_test::User::unprivileged},
+         read_only_song,
+         {{"song.xat", small_tune}}},
+    });
+}
+
+TEST(TuneconvSources, ASourceOnAWriteProtectedDiskConverts) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a write-protected tmpfs needs root";
+    ScratchDir dir;
+    tool_test::SmallDisk disk(dir / "disk");
+    tool_test::require_mounted(disk);
+    if (!disk.mounted()) return;
+    tool_test::write_file(dir / "disk" / "song.s3m", small_song);
+    ASSERT_EQ(disk.make_read_only(), 0);
+    ToolCase row{"a source on a read-only mount", {"disk/song.s3m", "song.xat"}, "", "", 0, ""};
+    EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program, row, dir.path())));
+    EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())),
+              tool_test::describe({{"disk", "<directory>"}, {"disk/song.s3m", small_song}, {"song.xat", small_tune}}));
 }
 
 TEST(TuneconvConversion, ASuccessfulRunPrintsNothing) {
@@ -177,43 +212,56 @@ TEST(TuneconvOverwrite, EachAnswerToTheQuestion) {
         {{"x then Y: asked twice, then replaced", {"song.s3m", "song.xat"}, "x\nY\n", asked + question},
          song_and_tune,
          replaced},
-        {{"end of input is a refusal", {"song.s3m", "song.xat"}, "", asked + cancelled}, song_and_tune, {}},
+        {{"end of input is a refusal", {"song.s3m", "song.xat"}, "", asked + cancelled, 1}, song_and_tune, {}},
         {{"existing song.xat typed SONG.XAT is asked about and replaced", {"song.s3m", "SONG.XAT"}, "y\n", asked},
          song_and_tune,
          replaced},
     });
 }
 
-// The existence test opens the destination for reading and writing, as
-// the source is opened: what cannot be opened so counts as new.
-TEST(TuneconvDestination, DestinationThatCannotBeWrittenIsLeftAloneSilently) {
+// The existence test opens the destination for reading and writing: what
+// cannot be opened so counts as new. Standard output says nothing of the
+// failed creation; standard error names the file, the status is its number.
+TEST(TuneconvDestination, DestinationThatCannotBeWrittenIsLeftAloneAndNamedOnStandardError) {
     run_scenes({
-        {{"read-only destination: no question, nothing written, no message", {"song.s3m", "song.xat"}, "y\n", ""},
+        {{"read-only destination: no question, nothing written", {"song.s3m", "song.xat"}, "y\n", "", 5,
+          "TUNECONV: song.xat: access denied\n"},
          read_only_tune,
          {}},
-        {{"missing directory: no file, no message", {"song.s3m", "nodir/song.xat"}, "y\n", ""}, song_only, {}},
-        {{"a directory as destination: not asked, nothing written", {"song.s3m", "song.xat"}, "y\n", ""},
+        {{"missing directory: no file", {"song.s3m", "nodir/song.xat"}, "y\n", "", 3,
+          "TUNECONV: nodir/song.xat: path not found\n"},
+         song_only,
+         {}},
+        {{"a directory as destination: not asked, nothing written", {"song.s3m", "song.xat"}, "y\n", "", 5,
+          "TUNECONV: song.xat: access denied\n"},
          tune_as_directory,
          {}},
-        {{"destination on a drive that does not exist", {"song.s3m", "D:\\song.xat"}, "y\n", ""}, song_only, {}},
+        {{"destination on a drive that does not exist", {"song.s3m", "D:\\song.xat"}, "y\n", "", 3,
+          "TUNECONV: D:\\song.xat: path not found\n"},
+         song_only,
+         {}},
     });
 }
 
+// The tune files of the songs of exactly 65520 bytes and of one byte more
+// (song_of_size). Of the longer one the last byte, the volume of channel
+// 2, is not read.
+const std::string edge_record = std::string("\xAB\x20\x00\x00", 4) +
+                                "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C" + "\x3F" + std::string(2, '\0') +
+                                "\x02";
+const std::string exact_tune = TuneBytes({"Edge", 3, 1, 1, 1, 64, 6, 125, 22}, 352 + 960, 352)
+                                   .at(64, std::string(1, '\0'))
+                                   .at(320, edge_record)
+                                   .at(352 + 5, cell(-1, -1, 0x11, -1, -1))
+                                   .at(352 + 10, cell(-1, -1, 0x22, -1, -1))
+                                   .bytes();
+const std::string over_tune = TuneBytes({"Edge", 2, 1, 1, 1, 64, 6, 125, 22}, 352 + 640, 352)
+                                  .at(64, std::string(1, '\0'))
+                                  .at(320, edge_record)
+                                  .at(352 + 5, cell(-1, -1, 0x11, -1, -1))
+                                  .bytes();
+
 TEST(TuneconvSize, OnlyTheFirst65520BytesOfALongerSourceAreConverted) {
-    // Of over.s3m the last byte, the volume of channel 2, is not read.
-    const std::string record = std::string("\xAB\x20\x00\x00", 4) + "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C" +
-                               "\x3F" + std::string(2, '\0') + "\x02";
-    const std::string exact_tune = TuneBytes({"Edge", 3, 1, 1, 1, 64, 6, 125, 22}, 352 + 960, 352)
-                                       .at(64, std::string(1, '\0'))
-                                       .at(320, record)
-                                       .at(352 + 5, cell(-1, -1, 0x11, -1, -1))
-                                       .at(352 + 10, cell(-1, -1, 0x22, -1, -1))
-                                       .bytes();
-    const std::string over_tune = TuneBytes({"Edge", 2, 1, 1, 1, 64, 6, 125, 22}, 352 + 640, 352)
-                                      .at(64, std::string(1, '\0'))
-                                      .at(320, record)
-                                      .at(352 + 5, cell(-1, -1, 0x11, -1, -1))
-                                      .bytes();
     run_scenes({
         {{"exactly 65520 bytes: read whole, no warning", {"exact.s3m", "song.xat"}, "", ""},
          edge_songs,
@@ -224,7 +272,7 @@ TEST(TuneconvSize, OnlyTheFirst65520BytesOfALongerSourceAreConverted) {
         {{"the warning comes before the question", {"over.s3m", "song.xat"}, "y\n", too_big + asked},
          edge_songs_and_tune,
          {{"song.xat", over_tune}}},
-        {{"the warning, then a refusal", {"over.s3m", "song.xat"}, "n\n", too_big + asked + cancelled},
+        {{"the warning, then N", {"over.s3m", "song.xat"}, "n\n", too_big + asked + cancelled, 0},
          edge_songs_and_tune,
          {}},
     });
@@ -237,11 +285,138 @@ TEST(TuneconvChannels, FieldsAboveChannel8AreLeftOutWithOneWarningAtTheEnd) {
          wide_song_and_tune,
          {{"wide.xat", wide_tune}}},
         // The failed creation is pending: like every message, the warning
-        // is skipped.
-        {{"read-only destination: nothing written, nothing printed", {"wide.s3m", "wide.xat"}, "", ""},
+        // is skipped; standard error names the file.
+        {{"read-only destination: nothing written, nothing printed", {"wide.s3m", "wide.xat"}, "", "", 5,
+          "TUNECONV: wide.xat: access denied\n"},
          wide_song_read_only_tune,
          {}},
     });
+}
+
+// Every way a run ends, with the status a script or a build sees;
+// warnings that leave the job done keep 0.
+TEST(TuneconvStatus, EachWayARunEndsGivesItsStatus) {
+    const std::string version = std::string("TUNECONV ") + SUITE_VERSION + "\r\n";
+    run_scenes({
+        {{"converted: 0", {"song.s3m", "song.xat"}, "", "", 0, ""}, song_only, {{"song.xat", small_tune}}},
+        {{"replaced after y: 0", {"song.s3m", "song.xat"}, "y\n", asked, 0, ""}, song_and_tune,
+         {{"song.xat", small_tune}}},
+        {{"N at the question: 0", {"song.s3m", "song.xat"}, "N\n", asked + cancelled, 0, ""}, song_and_tune, {}},
+        {{"the size warning: 0", {"over.s3m", "song.xat"}, "", too_big, 0, ""}, edge_songs, {{"song.xat", over_tune}}},
+        {{"the channel warning: 0", {"wide.s3m", "wide.xat"}, "", left_out, 0, ""}, wide_song_only,
+         {{"wide.xat", wide_tune}}},
+        {{"exactly --help: the usage text, 0", {"--help"}, "", usage_text, 0, ""}, song_only, {}},
+        {{"--help and more: the usage text, 1", {"--help", "song.s3m", "song.xat"}, "", usage_text, 1, ""}, song_only,
+         {}},
+        {{"--version: the name and the version, 0", {"--version"}, "", version, 0, ""}, song_only, {}},
+        {{"--version and a destination is a conversion: 2", {"--version", "song.xat"}, "", cannot_open, 2, ""},
+         song_only,
+         {}},
+        {{"the usage text: 1", {"song.s3m"}, "", usage_text, 1, ""}, song_only, {}},
+        {{"the same file: 1", {"song.s3m", "SONG.S3M"}, "", same_file, 1, ""}, song_only, {}},
+        {{"end of input at the question: 1", {"song.s3m", "song.xat"}, "", asked + cancelled, 1, ""}, song_and_tune,
+         {}},
+        {{"a missing source: 2", {"none.s3m", "song.xat"}, "", cannot_open, 2, ""}, song_only, {}},
+        {{"a source in a missing directory: 3", {"nodir/song.s3m", "song.xat"}, "", cannot_open, 3, ""}, song_only, {}},
+        {{"a directory as source: 5", {"song.s3m", "song.xat"}, "", cannot_open, 5, ""}, song_as_directory, {}},
+        {{"a destination in a missing directory: 3", {"song.s3m", "gen/song.xat"}, "", "", 3,
+          "TUNECONV: gen/song.xat: path not found\n"},
+         song_only,
+         {}},
+        {{"a read-only destination: 5", {"song.s3m", "song.xat"}, "", "", 5, "TUNECONV: song.xat: access denied\n"},
+         read_only_tune,
+         {}},
+        {{"a full device after y: 101", {"song.s3m", "/dev/full"}, "y\n", asked, 101,
+          "TUNECONV: /dev/full: disk write error\n"},
+         song_only,
+         {}},
+    });
+}
+
+// A source that is a stream is read up to 65520 bytes; the size warning,
+// which needs the end of the song, follows the conversion. Each output is
+// the regular file's, and the expected tune file.
+TEST(TuneconvStreams, EveryKindOfStreamConvertsAsTheFileWould) {
+    using tool_test::StreamKind;
+    const std::vector<std::pair<std::string, StreamKind>> kinds = {
+        {"piped standard input as /dev/stdin", StreamKind::piped_standard_input},
+        {"a FIFO written after the program started", StreamKind::fifo},
+        {"a process substitution", StreamKind::process_substitution},
+    };
+    const std::string exact = build_s3m(song_of_size(65520)).bytes;
+    const std::string over = build_s3m(song_of_size(65521)).bytes;
+    struct Source {
+        std::string name;
+        std::string bytes;
+        std::string warning;
+        std::string tune;
+    };
+    const std::vector<Source> sources = {
+        {"a small song", small_song, "", small_tune},
+        {"exactly 65520 bytes", exact, "", exact_tune},
+        {"65521 bytes", over, too_big, over_tune},
+        {"100000 bytes more than that", over + tool_test::random_bytes(100000, 41), too_big, over_tune},
+    };
+    for (const Source& source : sources) {
+        ScratchDir dir;
+        tool_test::write_file(dir / "song.s3m", source.bytes);
+        ToolCase from_file{source.name + " from a file", {"song.s3m", "song.xat"}, "", source.warning, 0, ""};
+        EXPECT_TRUE(tool_test::matches(from_file, tool_test::run_tool(program, from_file, dir.path())));
+        const std::string file_output = tool_test::read_file(dir / "song.xat");
+        EXPECT_TRUE(same_bytes(file_output, source.tune)) << from_file.name;
+        fs::remove(dir / "song.xat");
+        for (const auto& [kind_name, kind] : kinds) {
+            ToolCase row{source.name + " from " + kind_name, {"{source}", "song.xat"}, "", source.warning, 0, "",
+                         tool_test::User::caller, std::chrono::seconds(10)};
+            EXPECT_TRUE(tool_test::matches(row, tool_test::run_with_stream_source(program, row, source.bytes, kind,
+                                                                                     dir.path())));
+            EXPECT_TRUE(same_bytes(tool_test::read_file(dir / "song.xat"), file_output)) << row.name;
+            fs::remove(dir / "song.xat");
+            EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())),
+                      tool_test::describe({{"song.s3m", source.bytes}}))
+                << row.name;
+        }
+    }
+}
+
+// The question reads standard input: a source that is standard input's
+// own stream leaves no answer (1, the destination untouched); another
+// stream leaves the answers, and its size warning comes after the
+// question, once the song has been read.
+TEST(TuneconvStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
+    using tool_test::StreamKind;
+    const std::string over = build_s3m(song_of_size(65521)).bytes;
+    const auto limit = std::chrono::seconds(10);
+    struct Row {
+        ToolCase run;
+        std::string source;
+        StreamKind kind;
+        std::string tune;  // afterwards
+    };
+    const std::vector<Row> rows = {
+        {{"the source is piped standard input", {"{source}", "song.xat"}, "", asked + cancelled, 1, "",
+          tool_test::User::caller, limit},
+         small_song,
+         StreamKind::piped_standard_input,
+         old_tune},
+        {{"a FIFO, y: the warning after the question", {"{source}", "song.xat"}, "y\n", asked + too_big, 0, "",
+          tool_test::User::caller, limit},
+         over,
+         StreamKind::fifo,
+         over_tune},
+        {{"a process substitution, n: no warning, the song is not read", {"{source}", "song.xat"}, "n\n",
+          asked + cancelled, 0, "", tool_test::User::caller, limit},
+         over,
+         StreamKind::process_substitution,
+         old_tune},
+    };
+    for (const Row& row : rows) {
+        ScratchDir dir;
+        tool_test::write_file(dir / "song.xat", old_tune);
+        EXPECT_TRUE(tool_test::matches(row.run, tool_test::run_with_stream_source(program, row.run, row.source, row.kind,
+                                                                                     dir.path())));
+        EXPECT_TRUE(same_bytes(tool_test::read_file(dir / "song.xat"), row.tune)) << row.run.name;
+    }
 }
 
 // Ctrl-C as the POSIX host gives it: SIGINT.
