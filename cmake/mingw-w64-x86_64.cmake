@@ -19,7 +19,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libgcc, libstdc++ and winpthread inside each program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
+# Wine's own loader (/usr/bin/wine only adds a warning when wine32 is
+# missing), with the prefix in the build tree, whose server ./suite starts
+# before the tests, and without Wine's own messages.
 find_program(DOS_TOOLS_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(DOS_TOOLS_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${DOS_TOOLS_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all ${DOS_TOOLS_WINE})
 endif()

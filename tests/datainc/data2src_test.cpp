@@ -398,6 +398,8 @@ TEST(Data2srcDestination, DestinationThatCannotBeWrittenIsLeftAloneAndNamedOnSta
 // layout of a file: the output of each kind of stream is the output of the
 // same bytes in a regular file, and the formatter's above.
 TEST(Data2srcStreams, EveryKindOfStreamConvertsAsTheFileWould) {
+    // /dev/stdin, FIFOs and /dev/fd names are the POSIX host's streams.
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
     using tool_test::StreamKind;
     const std::vector<std::pair<std::string, StreamKind>> kinds = {
         {"piped standard input as /dev/stdin", StreamKind::piped_standard_input},
@@ -435,6 +437,8 @@ TEST(Data2srcStreams, EveryKindOfStreamConvertsAsTheFileWould) {
 // Other names of streams and devices: /dev/fd/0, /dev/stdin redirected
 // from a file, and a character device.
 TEST(Data2srcStreams, StandardInputUnderItsOtherNamesAndADevice) {
+    // /dev/stdin, FIFOs and /dev/fd names are the POSIX host's streams.
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
     const std::string source = tool_test::random_bytes(5000, 33);
     const std::string converted = expected_include(source, 1, false);
     const auto limit = std::chrono::seconds(10);
@@ -471,6 +475,8 @@ TEST(Data2srcStreams, StandardInputUnderItsOtherNamesAndADevice) {
 // the answer, the question meets the end of input, and nobody agreed (1).
 // A source that is another stream leaves the answers where they are.
 TEST(Data2srcStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
+    // /dev/stdin, FIFOs and /dev/fd names are the POSIX host's streams.
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
     using tool_test::StreamKind;
     const std::string source = "y\n" + tool_test::random_bytes(3000, 34);
     const std::string asked = warning + question;
@@ -520,7 +526,7 @@ TEST(Data2srcStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
 TEST(Data2srcInABuild, TheOrdinaryMakefileRuleIsCorrectWithoutWrappers) {
     ScratchDir dir;
     tool_test::write_file(dir / "Makefile",
-                          "DATA2SRC = '" + program + "'\n"
+                          "DATA2SRC = " + tool_test::shell_command(program) + "\n"
                           "%.inc: %.bin\n"
                           "\trm -f $@\n"
                           "\t$(DATA2SRC) -ab $< $@\n"
@@ -542,7 +548,8 @@ TEST(Data2srcInABuild, TheOrdinaryMakefileRuleIsCorrectWithoutWrappers) {
         << "the rebuild did not replace logo.inc";
 
     std::string failed = tool_test::shell(make + "gen/logo.inc </dev/null", 2);
-    EXPECT_NE(failed.find("DATA2SRC: gen/logo.inc: path not found\n"), std::string::npos) << failed;
+    EXPECT_NE(failed.find(tool_test::in_host_line_ends("DATA2SRC: gen/logo.inc: path not found\n")), std::string::npos)
+        << failed;
     EXPECT_NE(failed.find("gen/logo.inc] Error 3"), std::string::npos) << failed;
     EXPECT_FALSE(fs::exists(dir / "gen"));
 

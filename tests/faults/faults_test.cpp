@@ -129,6 +129,7 @@ TEST_P(Faults, ADiskThatFillsKeepsWhatFittedAndTheRunEndsWith101) {
 // a full disk does: the program is not killed by the limit's signal, and
 // the output holds exactly the bytes up to the limit.
 TEST_P(Faults, AFileSizeLimitKeepsWhatFittedAndTheRunEndsWith101AsOnAFullDisk) {
+    if (!tool_test::require_host(tool_test::Host::posix)) return;  // Windows has no such limit
     ScratchDir dir;
     const std::string full = prepare_and_write_in_full(dir.path());
     const std::size_t limit = 5000;  // not a multiple of any block size the programs write in
@@ -168,6 +169,9 @@ TEST_P(Faults, AReadOnlyDirectoryIsLeftAloneAndNamedOnStandardError) {
         fs::permissions(dir / "locked", fs::perms(0555));
     }
     const bool write_protected = disk.has_value();
+    // The POSIX host's write-protected mount: Wine reports it as access
+    // denied (5), where Windows reports a write-protected disk (150).
+    if (write_protected && !tool_test::require_host(tool_test::Host::posix)) return;
     run_and_expect_untouched(dir, {"a read-only directory", args_for("locked/out.inc"), "", "",
                                    write_protected ? 150 : 5,
                                    failure_line("locked/out.inc",

@@ -444,6 +444,8 @@ std::string dos_form(std::string name) {
 // wildcards, blanks and quotes in it are part of the name, never a
 // separator, a drive or a pattern. Only the messages show the DOS form.
 TEST(HuedumpNames, EveryCharacterOfAHostNameIsPartOfIt) {
+    // Windows allows none of the characters \ : ? * " in a name.
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
     const std::string a = distinct_colours(4), b = distinct_colours(16).substr(12);
     const std::string old_palette = "old palette\r\n";
     const char* odd_names[] = {"a\\b", "c:x", "q?", "s*", "t x", "u\"'"};

@@ -29,7 +29,7 @@ TEST(Terminal, AWindowsConsoleShowsTheDiagramsCharacters) {
     if (!tool_test::require_host(tool_test::Host::windows)) return;
     tool_test::ScratchDir dir;
     tool_test::TerminalRun run = tool_test::run_on_terminal(WAVETAB, {}, dir.path(), {});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1) << "the usage text is a refusal";
     EXPECT_EQ(tool_test::escaped(run.output), tool_test::escaped(sine_test::terminal_text(sine_test::wavetab_usage)));
 }
 

@@ -72,14 +72,19 @@ bool wine_would_quote(const std::vector<std::string>& args) {
 #ifdef WINDOWS_LAUNCHER
 constexpr const char* wine = WINE_EXECUTABLE;
 constexpr const char* launcher = WINDOWS_LAUNCHER;
+constexpr const char* wine_prefix = WINE_PREFIX;
 #else
 constexpr const char* wine = "";
 constexpr const char* launcher = "";
+constexpr const char* wine_prefix = "";
 #endif
 
 std::vector<std::string> command_words(const std::string& program, const std::vector<std::string>& args) {
     std::vector<std::string> words{program};
     if constexpr (host_under_test == Host::windows) {
+        // The prefix whose server ./suite started; no messages of Wine's own.
+        ::setenv("WINEPREFIX", wine_prefix, 1);
+        ::setenv("WINEDEBUG", "-all", 1);
         if (wine_would_quote(args)) {
             ::setenv("TOOL_TEST_COMMAND_TAIL", hex_command_tail(args).c_str(), 1);
             return {wine, launcher, program};
@@ -122,7 +127,23 @@ bool require_host(Host host) {
     return false;
 }
 
-bool applies(const ToolCase& row) { return !row.only_on || *row.only_on == host_under_test; }
+std::string in_host_line_ends(const std::string& lines) {
+    if (host_under_test != Host::windows) return lines;
+    std::string text;
+    for (char c : lines) {
+        if (c == '\n') text += '\r';
+        text += c;
+    }
+    return text;
+}
+
+bool applies(const ToolCase& row) {
+    // Another user whom the mode bits stop, and a file-size limit, are the
+    // POSIX host's own: Windows has neither.
+    const bool posix_only = row.user == User::unprivileged || row.file_size_limit.has_value();
+    const std::optional<Host> host = posix_only ? std::optional(Host::posix) : row.only_on;
+    return !host || *host == host_under_test;
+}
 
 ToolCase on_host(Host host, ToolCase row) {
     row.only_on = host;
@@ -325,7 +346,10 @@ ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase&
 }
 
 ::testing::AssertionResult matches(const ToolCase& row, const ToolResult& result) {
-    const bool errors_match = !row.errors || result.errors == *row.errors;
+    // A diagnostic line ends as the host ends lines: CR LF on Windows.
+    const std::optional<std::string> expected_errors =
+        row.errors ? std::optional(in_host_line_ends(*row.errors)) : std::nullopt;
+    const bool errors_match = !expected_errors || result.errors == *expected_errors;
     if (!result.timed_out && result.output == row.output && result.status == row.status && errors_match)
         return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();
@@ -339,7 +363,7 @@ ToolResult run_tool_measuring_memory(const std::string& program, const ToolCase&
                 << escaped(row.output) << "\n--- got\n"
                 << escaped(result.output) << "\n";
     }
-    if (!errors_match) failure << "standard error differs\n--- expected standard error\n" << escaped(*row.errors) << "\n";
+    if (!errors_match) failure << "standard error differs\n--- expected standard error\n" << escaped(*expected_errors) << "\n";
     failure << "--- standard error\n" << escaped(result.errors);
     return failure;
 }

@@ -74,7 +74,13 @@ struct ToolCase {
     std::optional<Host> only_on = std::nullopt;
 };
 
-// Whether the row describes the host under test.
+// Lines ended by LF, as the host under test ends them on standard error
+// (CR LF on Windows).
+std::string in_host_line_ends(const std::string& lines);
+
+// Whether the row describes the host under test: the host it is marked
+// for, the POSIX host when it runs as another user or under a file-size
+// limit, else every host.
 bool applies(const ToolCase& row);
 // The row, marked as describing `host` alone.
 ToolCase on_host(Host host, ToolCase row);

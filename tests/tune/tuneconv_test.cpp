@@ -337,6 +337,8 @@ TEST(TuneconvStatus, EachWayARunEndsGivesItsStatus) {
 // which needs the end of the song, follows the conversion. Each output is
 // the regular file's, and the expected tune file.
 TEST(TuneconvStreams, EveryKindOfStreamConvertsAsTheFileWould) {
+    // /dev/stdin, FIFOs and /dev/fd names are the POSIX host's streams.
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
     using tool_test::StreamKind;
     const std::vector<std::pair<std::string, StreamKind>> kinds = {
         {"piped standard input as /dev/stdin", StreamKind::piped_standard_input},
@@ -384,6 +386,8 @@ TEST(TuneconvStreams, EveryKindOfStreamConvertsAsTheFileWould) {
 // stream leaves the answers, and its size warning comes after the
 // question, once the song has been read.
 TEST(TuneconvStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
+    // /dev/stdin, FIFOs and /dev/fd names are the POSIX host's streams.
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
     using tool_test::StreamKind;
     const std::string over = build_s3m(song_of_size(65521)).bytes;
     const auto limit = std::chrono::seconds(10);
