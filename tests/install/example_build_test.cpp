@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,14 @@ std::map<std::string, fs::file_time_type> times_of(const fs::path& dir) {
     return times;
 }
 
+// The generated files whose time changed since `before`.
+std::set<std::string> made_again(const std::map<std::string, fs::file_time_type>& before, const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& [name, time] : times_of(dir))
+        if (time != before.at(name)) names.insert(name);
+    return names;
+}
+
 class ExampleBuilds : public ::testing::TestWithParam<std::tuple<ExampleBuild, Input>> {};
 
 TEST_P(ExampleBuilds, RebuildWhatAnInputChanged) {
@@ -133,22 +143,28 @@ TEST_P(ExampleBuilds, RebuildWhatAnInputChanged) {
     EXPECT_EQ(escaped(tune.substr(0, 22)), escaped("XAT\x10" "Floppy Drive Blues"));
     EXPECT_EQ(escaped(read_file(out / "demo.bin")), escaped(example_build::demo_bin(logo, 16, tune)));
 
+    // A new logo: logo.inc and demo.bin are made again, and nothing else.
+    auto times = times_of(out);
     const std::string new_logo = tool_test::random_bytes(40, 7);
     write_file(checkout / "samples/logo.bin", new_logo);
     BuildRun after_logo = run_build(row, checkout, input);
     ASSERT_EQ(after_logo.status, 0) << after_logo.output;
     EXPECT_EQ(escaped(read_file(out / "demo.bin")), escaped(example_build::demo_bin(new_logo, 16, tune)));
+    EXPECT_EQ(made_again(times, out), (std::set<std::string>{"demo.bin", "logo.inc"})) << after_logo.output;
 
+    // Other numbers for the table: sine.inc and demo.bin.
+    times = times_of(out);
     replace_in_file(checkout / row.build_file, sixteen_steps, " 8 0 255 1 0 360");
     BuildRun after_table = run_build(row, checkout, input);
     ASSERT_EQ(after_table.status, 0) << after_table.output;
     EXPECT_EQ(escaped(read_file(out / "demo.bin")), escaped(example_build::demo_bin(new_logo, 8, tune)));
+    EXPECT_EQ(made_again(times, out), (std::set<std::string>{"demo.bin", "sine.inc"})) << after_table.output;
 
     // Nothing changed: nothing is made again.
-    auto times = times_of(out);
+    times = times_of(out);
     BuildRun again = run_build(row, checkout, input);
     EXPECT_EQ(again.status, 0) << again.output;
-    EXPECT_TRUE(times_of(out) == times) << "a build with nothing changed made files again:\n" << again.output;
+    EXPECT_EQ(made_again(times, out), std::set<std::string>{}) << again.output;
 }
 
 std::string build_name(const ::testing::TestParamInfo<std::tuple<ExampleBuild, Input>>& info) {
