@@ -6,7 +6,9 @@
 // doublewords in assembly style (db, dw, dd lines) or Turbo Pascal style
 // (comma-separated lists for a typed constant). Each element is written as
 // a decimal number, eight to a line. An existing destination is replaced
-// only after the user answers Y. Every run ends with exit status 0.
+// only after the user answers Y. The exit status is 0 when the destination
+// was written or the user answered N, 1 for a refusal, and the failure
+// number when a file step failed (common/program.hpp).
 #include <array>
 #include <string_view>
 

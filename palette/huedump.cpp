@@ -2,15 +2,16 @@
 //
 // usage: HUEDUMP <lbm-file name (Wildcards allowed.)> <first color> <number of colors>
 //
-// For each picture that the name (with "?" and "*" allowed in its
-// directory and name parts) matches, in ascending order of the names, the
-// colours first to first + number - 1 of its palette are written to a
-// palette file beside it: the picture's name with the extension .PAL, an
-// existing one replaced without a question. The two numbers are integer
-// parameters kept as their low 16 bits (-1 is 65535). A picture whose
-// palette cannot supply the range is reported and passed over. Every file
-// step and every message line is tested at once: the first failure ends
-// the run with the run-time error report and its number as exit status.
+// For each picture that the name (with "?" and "*" allowed in its name
+// part) matches, in ascending order of the names, the colours first to
+// first + number - 1 of its palette are written to a palette file beside
+// it: the picture's name with the extension PAL in the letter case of the
+// picture's extension, an existing one replaced without a question. The
+// two numbers are integer parameters kept as their low 16 bits (-1 is
+// 65535). A picture whose palette cannot supply the range is reported and
+// passed over, and the run then ends with 1. Every file step and every
+// message line is tested at once: the first failure ends the run with the
+// run-time error report and its number as exit status.
 #include <array>
 #include <string>
 #include <string_view>

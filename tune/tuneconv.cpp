@@ -10,8 +10,9 @@
 // ("WARNING: Source file is too big."). An existing destination is replaced
 // only after the user answers Y; one that cannot be opened for reading and
 // writing (a read-only file) counts as new. A successful run prints
-// nothing. Every run ends with exit status 0, but for the run-time error
-// report 203 when the working memory cannot be had.
+// nothing. The exit status follows the suite's rule (common/program.hpp);
+// the run-time error report 203 ends a run whose working memory cannot be
+// had.
 //
 // Any file converts, whatever its bytes (tune/conversion.hpp lists the
 // rules): the order list ends at the first 255, after OrdNum entries or

@@ -6,19 +6,22 @@
 // Pascal source fed to nasm or fpc -Mtp with the include file the session
 // before it wrote, and what comes out compared with values worked out
 // apart from the programs. The README's commands that call the programs
-// in build/ are run from a copy of the repository's top, and its output
-// of ./suite demo is compared with what the demo prints.
+// in build/ or build the example of examples/ are run from a copy of the
+// repository's top, the files of examples/ must be shown whole, and its
+// output of ./suite demo is compared with what the demo prints.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/install/example_build.hpp"
 #include "tests/install/examples.hpp"
 #include "tests/install/installed_suite.hpp"
 #include "tests/support/consumers.hpp"
@@ -207,9 +210,20 @@ std::vector<examples::Block> blocks_of(const Document& document) {
 // README's text says.
 struct RepositoryCommand {
     std::string text;
-    std::string output;
+    std::optional<std::string> output;  // none: what the build tools print is not shown
     std::function<void(const fs::path& top)> check;
 };
+
+// demo.bin of the example build in `dir`: the logo, the 16 entries of the
+// table, the tune the build made (2944 bytes, as the README says).
+void check_demo(const fs::path& top, const std::string& dir) {
+    std::string tune = read_file(top / dir / "tune.xat");
+    EXPECT_EQ(tune.size(), 2944u);
+    std::string demo = read_file(top / dir / "demo.bin");
+    EXPECT_EQ(demo.size(), 2996u);
+    EXPECT_EQ(tool_test::escaped(demo),
+              tool_test::escaped(example_build::demo_bin(read_file(top / "samples/logo.bin"), 16, tune)));
+}
 
 const std::vector<RepositoryCommand> readme_commands = {
     {"build/datainc/DATA2SRC -pb samples/logo.bin logo.inc", "",
@@ -241,12 +255,25 @@ const std::vector<RepositoryCommand> readme_commands = {
              "; first_color\t\tequ\t0\r\n; number_of_colors\tequ\t16\r\n\r\n\tdb\t63, 16,  0\t; 0\r\n";
          EXPECT_EQ(read_file(top / "title.pal").substr(0, first_lines.size()), first_lines);
      }},
+    // "Both make a demo.bin of 2996 bytes: the 36 bytes of the logo, the 16 of the table and the 2944 of the tune."
+    {"cd examples && make SUITE_BUILD=../build", std::nullopt, [](const fs::path& top) { check_demo(top, "examples"); }},
+    {"cmake -S examples -B build-examples -DSUITE_BUILD=$PWD/build && cmake --build build-examples", std::nullopt,
+     [](const fs::path& top) { check_demo(top, "build-examples"); }},
 };
 
-// The top of the repository as the README's commands meet it: the samples,
-// and the programs at their places in a build directory named build/.
+// A line of a README block that runs from the top of the repository: the
+// programs where a build puts them, or the example build.
+bool runs_from_top(const std::string& line) {
+    for (const char* start : {"build/", "cd examples ", "cmake -S examples "})
+        if (line.rfind(start, 0) == 0) return true;
+    return line.find("&& build/") != std::string::npos;
+}
+
+// The top of the repository as the README's commands meet it: the samples
+// and the example, and the programs at their places in a build directory
+// named build/.
 void make_repository_top(const fs::path& top) {
-    fs::copy(fs::path(SOURCE_DIR) / "samples", top / "samples");
+    example_build::copy_checkout(top);
     for (const auto& program : installed_suite::built_programs()) {
         fs::path place = top / "build" / fs::path(program.path).lexically_relative(BUILD_DIR);
         fs::create_directories(place.parent_path());
@@ -258,7 +285,7 @@ TEST(ReadmeCommands, PrintAndWriteWhatTheReadmeSays) {
     std::set<std::string> run;
     for (const examples::Block& block : examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "README.md"))) {
         for (const std::string& line : block.lines) {
-            if (line.rfind("build/", 0) != 0 && line.find("&& build/") == std::string::npos) continue;
+            if (!runs_from_top(line)) continue;
             SCOPED_TRACE(line);
             const RepositoryCommand* command = nullptr;
             for (const RepositoryCommand& candidate : readme_commands)
@@ -271,14 +298,30 @@ TEST(ReadmeCommands, PrintAndWriteWhatTheReadmeSays) {
             make_repository_top(top.path());
             tool_test::ScratchDir bin;
             tool_test::ToolResult result = run_command(top.path(), bin.path(), line, 0);
-            EXPECT_EQ(tool_test::escaped(result.output), tool_test::escaped(command->output));
-            EXPECT_EQ(result.status, 0);
+            if (command->output) {
+                EXPECT_EQ(tool_test::escaped(result.output), tool_test::escaped(*command->output));
+            }
+            EXPECT_EQ(result.status, 0) << result.output;
             command->check(top.path());
             run.insert(line);
         }
     }
     for (const RepositoryCommand& command : readme_commands)
         EXPECT_EQ(run.count(command.text), 1u) << "no longer in the README: " << command.text;
+}
+
+// The README shows every file of examples/ whole, as it is.
+TEST(ReadmeExampleBuild, ShowsEachFileOfTheExampleWhole) {
+    std::vector<examples::Block> blocks = examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "README.md"));
+    std::size_t files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(SOURCE_DIR) / "examples")) {
+        ++files;
+        std::string text = read_file(entry.path());
+        bool shown = false;
+        for (const examples::Block& block : blocks) shown = shown || block.text() == text;
+        EXPECT_TRUE(shown) << "the README does not show " << entry.path() << " as it is";
+    }
+    EXPECT_GT(files, 0u);
 }
 
 // The README shows what ./suite demo prints after its build; the demo's
