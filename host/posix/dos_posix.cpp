@@ -4,6 +4,7 @@
 #include "host/dos.hpp"
 
 #include "host/ascii.hpp"
+#include "host/listing.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -318,14 +319,7 @@ Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attribu
         state.matches.push_back({ascii::upper_cased(name), std::string(name), found});
     }
     ::closedir(dir);
-    std::sort(state.matches.begin(), state.matches.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.host_name < b.host_name; });
-    return find_next(state);
-}
-
-Result<DirectoryEntry> find_next(SearchState& state) {
-    if (state.next >= state.matches.size()) return {{}, Failure::no_more_files};
-    return {state.matches[state.next++], Failure::none};
+    return first_match(state);
 }
 
 bool same_existing_file(std::string_view a, std::string_view b) {
