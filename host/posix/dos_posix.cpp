@@ -256,9 +256,10 @@ void await_fifo_writer(int fd) {
 }
 
 Result<std::size_t> read_file(Handle handle, std::span<std::byte> buffer) {
+    // Once a writer has come, a read gives what it wrote, and 0 only at its end.
+    await_fifo_writer(descriptor(handle));
     std::size_t done = 0;
     while (done < buffer.size()) {
-        await_fifo_writer(descriptor(handle));
         ssize_t n = ::read(descriptor(handle), buffer.data() + done, buffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return {done, failure_of(errno, "")};
