@@ -84,4 +84,41 @@ TEST(IntegerParameter, ValidAndInvalidTexts) {
     for (const Row& row : rows) EXPECT_EQ(parse_integer(row.text), row.expected) << '"' << row.text << '"';
 }
 
+// The options before the DOS parameters: --yes any number of times, then
+// --help or --version alone; another first word beginning with "--" is
+// refused; anything after the first DOS parameter is a DOS parameter.
+TEST(CommandLine, OptionsComeBeforeTheDosParameters) {
+    struct Row {
+        const char* tail;
+        bool yes, help, version;
+        const char* unknown;
+        std::vector<std::string> parameters;
+    };
+    const Row rows[] = {
+        {"-ab a b", false, false, false, "", {"-ab", "a", "b"}},
+        {"--yes -ab a b", true, false, false, "", {"-ab", "a", "b"}},
+        {"--yes --yes a b", true, false, false, "", {"a", "b"}},
+        {"-ab --yes b", false, false, false, "", {"-ab", "--yes", "b"}},
+        {"--help", false, true, false, "", {}},
+        {"--yes --help", true, true, false, "", {}},
+        {"--version", false, false, true, "", {}},
+        {"--help a", false, false, false, "", {"--help", "a"}},      // not alone: a DOS parameter, as ever
+        {"--version a b", false, false, false, "", {"--version", "a", "b"}},
+        {"--yse -ab a b", false, false, false, "--yse", {}},
+        {"--yes --HELP", true, false, false, "--HELP", {}},
+        {"--", false, false, false, "--", {}},
+        {"", false, false, false, "", {}},
+    };
+    for (const Row& row : rows) {
+        common::CommandLine line = common::parse_command_line(row.tail);
+        EXPECT_EQ(line.options.yes, row.yes) << row.tail;
+        EXPECT_EQ(line.options.help, row.help) << row.tail;
+        EXPECT_EQ(line.options.version, row.version) << row.tail;
+        EXPECT_EQ(line.options.unknown, row.unknown) << row.tail;
+        std::vector<std::string> parameters;
+        for (int n = 1; n <= line.parameters.count(); ++n) parameters.emplace_back(line.parameters[n]);
+        EXPECT_EQ(parameters, row.parameters) << row.tail;
+    }
+}
+
 }  // namespace

@@ -202,6 +202,43 @@ TEST(Data2srcStatus, EachWayARunEndsGivesItsStatus) {
           "DATA2SRC: /dev/full: disk write error\n"},
          source_only,
          {}},
+        // --yes answers the question before it is asked; all else holds as
+        // after y.
+        {{"--yes replaces the destination without the question: 0", {"--yes", "-ab", "logo.bin", "logo.inc"}, "", "",
+          0, ""},
+         source_and_destination,
+         {{"logo.inc", ten_bytes_ab}}},
+        {{"--yes and a new destination: 0", {"--yes", "-ab", "logo.bin", "logo.inc"}, "", "", 0, ""},
+         source_only,
+         {{"logo.inc", ten_bytes_ab}}},
+        {{"--yes still refuses the same file: 1", {"--yes", "-ab", "logo.bin", "LOGO.BIN"}, "", same_file, 1,
+          "DATA2SRC: logo.bin and LOGO.BIN: one file named twice\n"},
+         source_only,
+         {}},
+        {{"--yes and a read-only destination: 5", {"--yes", "-ab", "logo.bin", "logo.inc"}, "", "", 5,
+          "DATA2SRC: logo.inc: access denied\n"},
+         read_only_destination,
+         {}},
+        {{"--yes: the case variant LOGO.INC is the file replaced",
+          {"--yes", "-ab", "logo.bin", "logo.inc"},
+          "",
+          "",
+          0,
+          "",
+          tool_test::User::caller,
+          tool_test::default_run_limit,
+          std::nullopt,
+          tool_test::Host::posix},
+         [](const fs::path& dir) {
+             source_only(dir);
+             tool_test::write_file(dir / "LOGO.INC", old_destination);
+         },
+         {{"LOGO.INC", ten_bytes_ab}}},
+        {{"a misspelt --yse: the usage text, 1, no file touched", {"--yse", "-ab", "logo.bin", "logo.inc"}, "",
+          usage_text, 1,
+          "DATA2SRC: --yse: unknown option; --yes, --help and --version are known (see data2src --help)\n"},
+         source_and_destination,
+         {}},
     });
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -241,7 +242,77 @@ TEST_P(Faults, StandardInputThatEndsBeforeAnAnswerRefuses) {
                                    no_answer});
 }
 
+// A shell command line of the program with the output `out` (shell text,
+// not quoted) and --yes in front when asked.
+std::string command_line(const ConfirmingProgram& program, const std::string& out, bool yes) {
+    std::string command = tool_test::shell_command(program.path) + (yes ? " --yes" : "");
+    for (const std::string& arg : program.args) command += " " + (arg == "{out}" ? out : "'" + arg + "'");
+    return command;
+}
+
+// Ctrl-C in the first run of a shell loop stops the loop: the program ends
+// by SIGINT, so bash, which waits for it, ends by SIGINT too. (A program
+// that exits with a status instead tells bash it handled the key, and the
+// loop goes on.) The POSIX host's rule.
+TEST_P(Faults, CtrlCStopsAShellLoopThatRunsTheProgram) {
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
+    ScratchDir dir;
+    GetParam().prepare(dir.path());
+    tool_test::write_file(dir / "out1.inc", old_output);
+    tool_test::write_file(dir / "out2.inc", old_output);
+    tool_test::Files before = tool_test::snapshot(dir.path());
+    const std::string loop = "for out in out1.inc out2.inc; do " + command_line(GetParam(), "\"$out\"", false) +
+                             "; done; echo the loop went on";
+    tool_test::TerminalSession terminal("/bin/bash", {"-c", loop}, dir.path());
+    const std::string asked = warning + question;
+    ASSERT_EQ(tool_test::escaped(terminal.read_until(asked)), tool_test::escaped(asked));
+    terminal.type("\x03");
+    tool_test::TerminalRun run = terminal.wait();
+    EXPECT_EQ(tool_test::escaped(run.output), tool_test::escaped(asked)) << "the loop went on after Ctrl-C";
+    EXPECT_EQ(run.signal, SIGINT);
+    EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())), tool_test::describe(before));
+}
+
 INSTANTIATE_TEST_SUITE_P(ConfirmingPrograms, Faults, ::testing::ValuesIn(programs),
                          [](const auto& info) { return info.param.label; });
+
+}  // namespace
+
+namespace {
+
+// A Makefile whose rules replace existing outputs with --yes, run by make
+// -j8 at a terminal: every rule runs at once, none asks, and each output
+// is replaced in full.
+TEST(FaultsInABuild, ParallelRulesWithYesReplaceExistingOutputsWithoutAQuestion) {
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
+    ScratchDir dir;
+    std::string makefile = "all:";
+    for (const ConfirmingProgram& program : programs) makefile += " " + program.label + ".out";
+    makefile += "\n";
+    for (const ConfirmingProgram& program : programs) {
+        program.prepare(dir.path());
+        makefile += program.label + ".out:\n\t" + command_line(program, "$@", true) + "\n";
+    }
+    tool_test::write_file(dir / "Makefile", makefile);
+    // What each program writes where nothing is there before it.
+    std::map<std::string, std::string> full;
+    for (const ConfirmingProgram& program : programs) {
+        std::string fresh = program.label + ".fresh";
+        std::vector<std::string> args = program.args;
+        for (std::string& arg : args)
+            if (arg == "{out}") arg = fresh;
+        ToolCase row{program.label + " into a new file", args, "", ""};
+        ASSERT_TRUE(tool_test::matches(row, tool_test::run_tool(program.path, row, dir.path())));
+        full[program.label] = tool_test::read_file(dir / fresh);
+        fs::remove(dir / fresh);
+        tool_test::write_file(dir / (program.label + ".out"), old_output);
+    }
+    tool_test::TerminalRun run = tool_test::run_on_terminal("/usr/bin/make", {"-s", "-B", "-j8"}, dir.path(), {});
+    EXPECT_EQ(tool_test::escaped(run.output), "") << "a rule asked or failed";
+    EXPECT_EQ(run.status, 0);
+    for (const ConfirmingProgram& program : programs)
+        EXPECT_TRUE(tool_test::read_file(dir / (program.label + ".out")) == full[program.label])
+            << program.label << ": the output was not replaced in full";
+}
 
 }  // namespace

@@ -609,6 +609,11 @@ TEST(HuedumpStatus, EachWayARunEndsGivesItsStatus) {
     };
     run_scenes({
         {{"extracted: 0", {"*.lbm", "0", "16"}, "", a_done, 0, ""}, pictures, {{"a.pal", pal}}},
+        {{"--yes changes nothing: 0", {"--yes", "*.lbm", "0", "16"}, "", a_done, 0, ""}, pictures, {{"a.pal", pal}}},
+        {{"a misspelt --yse: the usage text, 1", {"--yse", "*.lbm", "0", "16"}, "", usage_text, 1,
+          "HUEDUMP: --yse: unknown option; --yes, --help and --version are known (see huedump --help)\n"},
+         pictures,
+         {}},
         {{"exactly --help: the usage text, 0", {"--help"}, "", usage_text, 0, ""}, pictures, {}},
         {{"--help and more: the usage text, 1", {"--help", "0"}, "", usage_text, 1,
           "HUEDUMP: 2 parameters given, 3 expected (see huedump --help)\n"},

@@ -280,6 +280,10 @@ TEST(Status, EachWayARunEndsGivesItsStatus) {
             return std::vector<std::string>{"-ab", output, "8", "0", "255", "1", "0", "360"};
         };
         auto named = [&](const std::string& text) { return program->name + ": " + text + "\n"; };
+        auto with_yes = [](std::vector<std::string> args) {
+            args.insert(args.begin(), "--yes");
+            return args;
+        };
         auto old_file = [](const std::filesystem::path& dir) { tool_test::write_file(dir / "t.inc", old_contents); };
         auto read_only_file = [&](const std::filesystem::path& dir) {
             old_file(dir);
@@ -327,6 +331,17 @@ TEST(Status, EachWayARunEndsGivesItsStatus) {
                   named("number of entries 0: division by zero (in the angle step)")},
                  nothing,
                  {{"t.inc", ""}}},
+                {{"--yes replaces the file without the question: 0", with_yes(args("t.inc")), "", "", 0, ""},
+                 old_file,
+                 {{"t.inc", table}}},
+                {{"--yes and a read-only file: 5", with_yes(args("t.inc")), "", "", 5, named("t.inc: access denied")},
+                 read_only_file,
+                 {}},
+                {{"a misspelt --yse: the usage text, 1", {"--yse", "-ab", "t.inc"}, "", usage, 1,
+                  named("--yse: unknown option; --yes, --help and --version are known (see " +
+                        lower_case(program->name) + " --help)")},
+                 old_file,
+                 {}},
             });
     }
 }

@@ -123,7 +123,12 @@ TerminalRun TerminalSession::wait() {
     while (read_more()) {
     }
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    // Silent for 10 s and still running (waiting for an answer, say): the
+    // program is ended, so that the test fails instead of hanging.
+    if (::waitpid(pid_, &status, WNOHANG) == 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+    }
     pid_ = -1;
     run_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

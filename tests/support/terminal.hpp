@@ -43,7 +43,8 @@ public:
     std::string read_until(const std::string& text);
     // Keys typed at the terminal ("\x03" is Ctrl-C).
     void type(const std::string& keys);
-    // Waits for the end: all output and the exit status.
+    // Waits for the end: all output and the exit status. A program still
+    // running after 10 s of silence is killed (SIGKILL).
     TerminalRun wait();
 
 private:

@@ -361,6 +361,21 @@ TEST(TuneconvStatus, EachWayARunEndsGivesItsStatus) {
           "TUNECONV: /dev/full: disk write error\n"},
          song_only,
          {}},
+        {{"--yes replaces the destination without the question: 0", {"--yes", "song.s3m", "song.xat"}, "", "", 0, ""},
+         song_and_tune,
+         {{"song.xat", small_tune}}},
+        {{"--yes still refuses the same file: 1", {"--yes", "song.s3m", "SONG.S3M"}, "", same_file, 1,
+          "TUNECONV: song.s3m and SONG.S3M: one file named twice\n"},
+         song_only,
+         {}},
+        {{"--yes and a read-only destination: 5", {"--yes", "song.s3m", "song.xat"}, "", "", 5,
+          "TUNECONV: song.xat: access denied\n"},
+         read_only_tune,
+         {}},
+        {{"a misspelt --yse: the usage text, 1", {"--yse", "song.s3m", "song.xat"}, "", usage_text, 1,
+          "TUNECONV: --yse: unknown option; --yes, --help and --version are known (see tuneconv --help)\n"},
+         song_and_tune,
+         {}},
     });
 }
 
