@@ -63,7 +63,6 @@ endfunction()
 
 # WAVETAB and WAVESTEP take the same parameters.
 function(_dos_data_tools_sine program function command output)
-  _dos_data_tools_expect_count(${function} 6 ${ARGN})
   _dos_data_tools_absolute(output "${output}" "${CMAKE_CURRENT_BINARY_DIR}")
   _dos_data_tools_check_path(${function} "${output}")
   add_custom_command(OUTPUT "${output}"
@@ -74,10 +73,12 @@ function(_dos_data_tools_sine program function command output)
 endfunction()
 
 function(dos_wavetab)
+  _dos_data_tools_expect_count(dos_wavetab 8 ${ARGV})
   _dos_data_tools_sine(WAVETAB dos_wavetab ${ARGV})
 endfunction()
 
 function(dos_wavestep)
+  _dos_data_tools_expect_count(dos_wavestep 8 ${ARGV})
   _dos_data_tools_sine(WAVESTEP dos_wavestep ${ARGV})
 endfunction()
 
