@@ -25,6 +25,28 @@ Parameters::Parameters(std::string_view command_tail) {
     }
 }
 
+CommandLine parse_command_line(std::string_view command_tail) {
+    const Parameters words(command_tail);
+    Options options;
+    int first = 1;
+    for (; first <= words.count() && words[first] == "--yes"; ++first) options.yes = true;
+    std::string_view next = words[first];
+    // --help and --version alone; with other parameters they are DOS
+    // parameters, as they always were.
+    const bool alone = first == words.count();
+    if (alone && next == "--help") {
+        options.help = true;
+    } else if (alone && next == "--version") {
+        options.version = true;
+    } else if (next.starts_with("--") && next != "--help" && next != "--version") {
+        options.unknown = next;
+    }
+    std::vector<std::string> parameters;
+    if (!options.help && !options.version && options.unknown.empty())
+        for (int n = first; n <= words.count(); ++n) parameters.emplace_back(words[n]);
+    return {options, Parameters(std::move(parameters))};
+}
+
 std::string_view Parameters::operator[](int n) const {
     if (n < 1 || n > count()) return {};
     return texts_[static_cast<std::size_t>(n - 1)];

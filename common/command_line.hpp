@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace common {
@@ -14,6 +15,7 @@ namespace common {
 class Parameters {
 public:
     explicit Parameters(std::string_view command_tail);
+    explicit Parameters(std::vector<std::string> texts) : texts_(std::move(texts)) {}
     int count() const { return static_cast<int>(texts_.size()); }
     // Parameter n, counted from 1; empty text beyond the count.
     std::string_view operator[](int n) const;
@@ -21,6 +23,24 @@ public:
 private:
     std::vector<std::string> texts_;
 };
+
+// What a modern command line adds before the DOS parameters, which DOS
+// programs never had: --yes (any number of times), then --help or
+// --version as the only word left; any other first word that begins with
+// "--" is refused, so that a misspelt option never becomes a file name.
+struct Options {
+    bool yes = false;      // --yes: an existing output is replaced without the question
+    bool help = false;     // --help: the usage text, and status 0
+    bool version = false;  // --version: the program's name and version
+    std::string unknown;   // the word refused, with the usage text
+};
+
+struct CommandLine {
+    Options options;
+    Parameters parameters;  // the DOS parameters, after the options
+};
+
+CommandLine parse_command_line(std::string_view command_tail);
 
 // An optional sign, then decimal digits or "$" and hexadecimal digits;
 // nothing else. Decimal values must fit 32 signed bits; hexadecimal ones

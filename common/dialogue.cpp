@@ -21,18 +21,26 @@ Overwrite confirm_overwrite(Console& console) {
     }
 }
 
-Outcome outcome_of(Overwrite declined_or_unanswered) {
-    return declined_or_unanswered == Overwrite::declined ? Outcome::completed() : Outcome::refused();
+Outcome outcome_of(Overwrite declined_or_unanswered, const FileName& name) {
+    if (declined_or_unanswered == Overwrite::declined) return Outcome::completed();
+    return Outcome::refused(name.typed + ": exists, and standard input ended before an answer; left as it was" +
+                            " (--yes replaces it)");
 }
 
-Overwrite confirm_overwrite(Console& console, TextFile& output, const FileName& name) {
-    bool exists = !dos::failed(output.open_for_reading(name));
-    return exists ? confirm_overwrite(console) : Overwrite::proceed;
+namespace {
+
+Overwrite asked_if(bool exists, Console& console, Overwriting overwriting) {
+    return exists && overwriting == Overwriting::ask ? confirm_overwrite(console) : Overwrite::proceed;
 }
 
-Overwrite confirm_overwrite(Console& console, BlockFile& output, const FileName& name) {
-    bool exists = !dos::failed(output.open(name, Access::read_write));
-    return exists ? confirm_overwrite(console) : Overwrite::proceed;
+}  // namespace
+
+Overwrite confirm_overwrite(Console& console, TextFile& output, const FileName& name, Overwriting overwriting) {
+    return asked_if(!failed(output.open_for_reading(name)), console, overwriting);
+}
+
+Overwrite confirm_overwrite(Console& console, BlockFile& output, const FileName& name, Overwriting overwriting) {
+    return asked_if(!failed(output.open(name, Access::read_write)), console, overwriting);
 }
 
 }  // namespace common

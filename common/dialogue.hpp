@@ -20,22 +20,26 @@ enum class Overwrite {
     no_answer,  // standard input ended before an answer: nobody agreed
 };
 
+// Whether an existing output is asked about, or replaced as if the user
+// had answered Y (--yes), the question and its answer not printed.
+enum class Overwriting { ask, replace };
+
 // For an output file that exists: the warning once, then the question
 // until an answer line begins with Y or N (either case).
 Overwrite confirm_overwrite(Console& console);
 
-// The end of a run whose output was not replaced: the user's N leaves it
-// done as asked, no answer refused.
-Outcome outcome_of(Overwrite declined_or_unanswered);
+// The end of a run whose output `name` was not replaced: the user's N
+// leaves it done as asked, no answer refused.
+Outcome outcome_of(Overwrite declined_or_unanswered, const FileName& name);
 
 // The existence test of a text output and, when the file opens for
 // reading, the confirmation. A file that does not open counts as absent;
 // the file it opened stays open (creating the output closes it).
-Overwrite confirm_overwrite(Console& console, TextFile& output, const FileName& name);
+Overwrite confirm_overwrite(Console& console, TextFile& output, const FileName& name, Overwriting overwriting);
 
 // The same for a block output, whose existence test opens it the way the
 // sources are opened, for reading and writing: a read-only file counts as
 // absent. The file it opened stays open (creating the output closes it).
-Overwrite confirm_overwrite(Console& console, BlockFile& output, const FileName& name);
+Overwrite confirm_overwrite(Console& console, BlockFile& output, const FileName& name, Overwriting overwriting);
 
 }  // namespace common

@@ -185,3 +185,17 @@ bool same_file(const FileName& a, const FileName& b) {
 }
 
 }  // namespace common
+
+namespace common {
+
+std::string same_file_line(const FileName& source, const FileName& destination) {
+    return source.typed + " and " + destination.typed + ": one file named twice";
+}
+
+std::string open_failure_line(const FileName& name, Failure failure) {
+    std::string line = name.typed + ": " + std::string(failure_text(failure));
+    if (failure == Failure::access_denied && dos::is_directory(name.spelling)) line += " (a directory)";
+    return line;
+}
+
+}  // namespace common

@@ -174,4 +174,9 @@ private:
 // existing file (a link).
 bool same_file(const FileName& a, const FileName& b);
 
+// Lines for standard error: two names of one file, as typed; a file that
+// did not open, with the reason ("logo.bin: file not found").
+std::string same_file_line(const FileName& source, const FileName& destination);
+std::string open_failure_line(const FileName& name, Failure failure);
+
 }  // namespace common

@@ -1,40 +1,73 @@
-// How a main flow ended, for run_program to turn into the exit status.
+// How a run ended: the one carrier from a main flow to the exit status
+// and the lines on standard error.
 #pragma once
 
-#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
+#include "common/pending_failure.hpp"
 #include "common/runtime_error.hpp"
 
 namespace common {
 
-// How a main flow ended. The flow has closed what it opened; run_program
-// writes what is left to write and gives the exit status.
+// A line for standard error, after the program's name and ": ": what went
+// wrong in the user's terms, "subject: reason".
+using Diagnostic = std::string;
+
 class Outcome {
 public:
-    enum class Kind {
-        completed,  // did what it was asked, or the user answered N
-        usage,      // printed the usage text instead
-        refused,    // refused what the command line asked, before or instead of doing it
-        failed,     // a file step failed, and the run said so in its own message
-        stopped,    // a failure it cannot go on from: the run-time error report
+    struct Completed {};  // did what it was asked, or the user answered N
+    struct Usage {};      // printed the usage text instead
+    struct Refused {};    // refused what the command line asked, before or instead of doing it
+    struct Failed {       // a file step failed, and the run said so in its own message or not at all
+        Failure failure;
     };
+    struct Stopped {  // a failure it cannot go on from: the run-time error report
+        Failure failure;
+        ErrorPlace place;
+    };
+    using End = std::variant<Completed, Usage, Refused, Failed, Stopped>;
 
-    static Outcome completed() { return Outcome(Kind::completed, {}); }
-    static Outcome usage() { return Outcome(Kind::usage, {}); }
-    static Outcome refused() { return Outcome(Kind::refused, {}); }
-    static Outcome failed(dos::Failure failure) { return Outcome(Kind::failed, {failure, {}}); }
-    static Outcome stopped(Stop stop) { return Outcome(Kind::stopped, stop); }
+    static Outcome completed() { return Outcome(Completed{}, {}); }
+    static Outcome usage(Diagnostic why) { return Outcome(Usage{}, std::move(why)); }
+    static Outcome refused(Diagnostic why) { return Outcome(Refused{}, std::move(why)); }
+    static Outcome failed(Failure failure, Diagnostic why) { return Outcome(Failed{failure}, std::move(why)); }
+    static Outcome stopped(Stop stop) { return Outcome(Stopped{stop.failure, stop.place}, std::move(stop.why)); }
     // Stopped when there is a stop, else completed.
     static Outcome from(const std::optional<Stop>& stop) { return stop ? stopped(*stop) : completed(); }
+    // The end of a run that goes on after a failing file step: that
+    // failure wins over a completion or a refusal, and is told first; a
+    // stop keeps its report and status.
+    static Outcome from(const PendingFailure& pending, Outcome outcome);
 
-    Kind kind() const { return kind_; }
-    // The failure of a failed or stopped run, and the place of its report.
-    const Stop& stop() const { return stop_; }
+    // One more line for standard error (a warning, a further refusal); the
+    // end stays as it is.
+    void tell(Diagnostic why) { lines_.push_back(std::move(why)); }
+
+    const End& end() const { return end_; }
+    // Every line for standard error, in order.
+    std::span<const Diagnostic> diagnostics() const { return lines_; }
 
 private:
-    Outcome(Kind kind, Stop stop) : kind_(kind), stop_(stop) {}
-    Kind kind_;
-    Stop stop_;
+    Outcome(End end, Diagnostic why) : end_(end) {
+        if (!why.empty()) lines_.push_back(std::move(why));
+    }
+
+    End end_;
+    std::vector<Diagnostic> lines_;
 };
+
+inline Outcome Outcome::from(const PendingFailure& pending, Outcome outcome) {
+    const auto& file_failure = pending.file_failure();
+    if (!file_failure) return outcome;
+    Outcome settled = outcome;
+    if (!std::holds_alternative<Stopped>(outcome.end_)) settled.end_ = Failed{file_failure->failure};
+    settled.lines_.insert(settled.lines_.begin(),
+                          file_failure->file + ": " + std::string(failure_text(file_failure->failure)));
+    return settled;
+}
 
 }  // namespace common

@@ -1,46 +1,46 @@
 // The pending failure: the one failure per run that the programs which go
 // on after a failing file step keep, and the skipping rule it drives. The
-// session owns it; it is read where text is written and where the run
-// ends.
+// session owns it; it is read where text is written, and the flow's
+// outcome takes it at the end of the run.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "host/failure.hpp"
+#include "common/failure.hpp"
+#include "common/first.hpp"
 
 namespace common {
 
-using Failure = dos::Failure;
+// A failing file step and the file it concerns, as the user typed it.
+struct FileFailure {
+    Failure failure = Failure::none;
+    std::string file;
+};
 
 class PendingFailure {
 public:
-    // A failing file step of the file named `file` (as the user typed it).
-    // File steps after a failure are skipped, so the first one stays.
-    void record(dos::Failure failure, std::string_view file) {
-        if (dos::failed(failure) && !dos::failed(file_failure_)) {
-            file_failure_ = failure;
-            file_.assign(file);
-        }
+    // A failing file step of the file named `file`. File steps after a
+    // failure are skipped, so the first one stays.
+    void record(Failure failure, std::string_view file) {
+        if (failed(failure)) file_failure_.record({failure, std::string(file)});
     }
     // A failing write to standard output. It silences the console only:
     // a destination the user agreed to replace is still written in full.
-    void record_console(dos::Failure failure) {
-        if (dos::failed(failure)) console_failure_ = failure;
+    void record_console(Failure failure) {
+        if (failed(failure)) console_failed_ = true;
     }
     // Text output to files is skipped while a file failure is pending;
     // console text also after a failing console write.
-    bool blocks_files() const { return dos::failed(file_failure_); }
-    bool blocks_console() const { return blocks_files() || dos::failed(console_failure_); }
+    bool blocks_files() const { return file_failure_.has_value(); }
+    bool blocks_console() const { return blocks_files() || console_failed_; }
 
-    // What the run ends with: the file failure and the file it concerns.
-    dos::Failure file_failure() const { return file_failure_; }
-    std::string_view failed_file() const { return file_; }
+    // What the run ends with, if a file step failed.
+    const std::optional<FileFailure>& file_failure() const { return file_failure_.value(); }
 
 private:
-    dos::Failure file_failure_ = dos::Failure::none;
-    dos::Failure console_failure_ = dos::Failure::none;
-    std::string file_;
+    First<FileFailure> file_failure_;
+    bool console_failed_ = false;
 };
 
 }  // namespace common

@@ -12,7 +12,7 @@ class HostConsole final : public ConsoleDevice {
 public:
     HostConsole() : is_device_(dos::console_is_device()) {}
     bool is_device() const override { return is_device_; }
-    dos::Failure write(std::string_view bytes) override { return dos::write_console(bytes); }
+    Failure write(std::string_view bytes) override { return dos::write_console(bytes); }
     std::optional<std::string> read_line() override { return dos::read_console_line(); }
 
 private:
@@ -27,54 +27,70 @@ DriveState host_drives() {
     return drives;
 }
 
-bool tail_is(const Parameters& parameters, std::string_view word) {
-    return parameters.count() == 1 && parameters[1] == word;
+// An exit status is one byte, as on DOS.
+int status_of(Failure failure) { return dos::number_of(failure) & 0xFF; }
+
+std::string lower_case(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
 }
 
-// An exit status is one byte, as on DOS.
-int status_of(dos::Failure failure) { return dos::number_of(failure) & 0xFF; }
+struct StatusOf {
+    bool help_asked;
+    int operator()(const Outcome::Completed&) const { return 0; }
+    int operator()(const Outcome::Usage&) const { return help_asked ? 0 : 1; }
+    int operator()(const Outcome::Refused&) const { return 1; }
+    int operator()(const Outcome::Failed& failed) const { return status_of(failed.failure); }
+    int operator()(const Outcome::Stopped& stopped) const { return status_of(stopped.failure); }
+};
 
-// The exit status of a finished run, after what is left to tell.
-int end_of_run(const Outcome& outcome, const Session& session, std::string_view program_name) {
-    const Failure silent_failure = session.pending.file_failure();
-    if (dos::failed(silent_failure))
-        dos::write_diagnostic_line(std::string(program_name) + ": " + std::string(session.pending.failed_file()) +
-                                   ": " + std::string(dos::failure_text(silent_failure)));
-    switch (outcome.kind()) {
-    case Outcome::Kind::stopped:
-        session.console.write_line_unconditionally(runtime_error_line(outcome.stop().failure, outcome.stop().place));
-        return status_of(outcome.stop().failure);
-    case Outcome::Kind::failed:
-        return status_of(outcome.stop().failure);
-    case Outcome::Kind::completed:
-    case Outcome::Kind::usage:
-    case Outcome::Kind::refused:
-        break;
-    }
-    // A file step that failed wins over a refusal.
-    if (dos::failed(silent_failure)) return status_of(silent_failure);
-    if (outcome.kind() == Outcome::Kind::completed) return 0;
-    if (outcome.kind() == Outcome::Kind::usage && tail_is(session.parameters, "--help")) return 0;
-    return 1;
+// The usage text of a run with an option the program does not know.
+Outcome unknown_option(const Outcome& outcome, std::string_view option, std::string_view program_name) {
+    if (!std::holds_alternative<Outcome::Usage>(outcome.end())) return outcome;
+    return Outcome::usage(std::string(option) + ": unknown option; --yes, --help and --version are known (see " +
+                          lower_case(program_name) + " --help)");
 }
 
 }  // namespace
 
 int run_program(int argc, char** argv, std::string_view program_name, MainFlow main_flow) {
     dos::start_program();
-    const Parameters parameters(dos::command_tail(argc, argv));
+    const CommandLine command_line = parse_command_line(dos::command_tail(argc, argv));
+    const Options& options = command_line.options;
     const DriveState drives = host_drives();
     PendingFailure pending;
     HostConsole device;
     Console console(device, pending);
-    Session session{parameters, drives, pending, console};
-    if (tail_is(parameters, "--version")) {
+    if (options.version) {
         console.write_line(std::string(program_name) + " " + DOS_TOOLS_VERSION);
         return 0;
     }
-    const Outcome outcome = main_flow(session);
+    // --help and an unknown option leave no parameters: the usage text.
+    const Parameters no_parameters(std::vector<std::string>{});
+    const bool only_usage = options.help || !options.unknown.empty();
+    Session session{program_name, only_usage ? no_parameters : command_line.parameters, drives,
+                    options.yes ? Overwriting::replace : Overwriting::ask, pending, console};
+    Outcome outcome = main_flow(session);
+    if (!options.unknown.empty()) outcome = unknown_option(outcome, options.unknown, program_name);
+
+    if (const auto* stopped = std::get_if<Outcome::Stopped>(&outcome.end()))
+        console.write_line_unconditionally(runtime_error_line(stopped->failure, stopped->place));
     console.flush();
-    return end_of_run(outcome, session, program_name);
+    const int status = std::visit(StatusOf{options.help}, outcome.end());
+    if (!(options.help && status == 0))
+        for (const Diagnostic& line : outcome.diagnostics())
+            dos::write_diagnostic_line(std::string(program_name) + ": " + line);
+    return status;
+}
+
+// The line of a usage text's run, for standard error: how many parameters
+// came and how many the program takes.
+Diagnostic parameter_count_line(const Session& session, int expected) {
+    const int given = session.parameters.count();
+    return std::to_string(given) + (given == 1 ? " parameter" : " parameters") + " given, " +
+           std::to_string(expected) + " expected (see " + lower_case(session.program_name) + " --help)";
 }
 
 }  // namespace common

@@ -8,15 +8,18 @@
 
 #include "common/command_line.hpp"
 #include "common/console.hpp"
+#include "common/dialogue.hpp"
+#include "common/outcome.hpp"
 #include "common/path.hpp"
 #include "common/pending_failure.hpp"
-#include "common/outcome.hpp"
 
 namespace common {
 
 struct Session {
-    const Parameters& parameters;
+    std::string_view program_name;  // "DATA2SRC", as the lines on standard error begin
+    const Parameters& parameters;  // the DOS parameters, after the options
     const DriveState& drives;
+    Overwriting overwriting;  // --yes: replace an existing output without asking
     PendingFailure& pending;
     Console& console;
 };
@@ -25,13 +28,20 @@ using MainFlow = Outcome (*)(Session& session);
 
 // Runs a program's main flow and gives its exit status:
 //   0    the run did what it was asked, or the user answered N; also the
-//        usage text for exactly "--help", and "--version"
-//   1    it refused what the command line asked (the usage text, an error
-//        message, no answer to the overwrite question, nothing found)
+//        usage text for --help, and --version
+//   1    it refused what the command line asked (the usage text, an option
+//        it does not know, an error message, no answer to the overwrite
+//        question, nothing found)
 //   the failure number when a file step failed (it wins over 1), and
 //        after the run-time error report
-// A file failure that the run's own messages did not mention is told on
-// standard error: the program's name, the file as typed, the failure.
+//   on a POSIX host, Ctrl-C ends the program by SIGINT; on Windows by 255
+// Every run that ends with a status other than 0 writes at least one line
+// "NAME: subject: reason" on standard error (the outcome's diagnostics);
+// a run that ends with 0 writes none but its warnings.
+// The standard-error line of a usage text shown for a wrong parameter
+// count: "2 parameters given, 3 expected (see data2src --help)".
+Diagnostic parameter_count_line(const Session& session, int expected);
+
 int run_program(int argc, char** argv, std::string_view program_name, MainFlow main_flow);
 
 }  // namespace common

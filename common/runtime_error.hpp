@@ -10,11 +10,10 @@
 #include <cstdint>
 #include <string>
 
-#include "host/failure.hpp"
+#include "common/failure.hpp"
+#include "common/first.hpp"
 
 namespace common {
-
-using Failure = dos::Failure;
 
 struct ErrorPlace {
     std::uint16_t unit = 0;
@@ -27,12 +26,18 @@ constexpr ErrorPlace place_of(std::uint16_t unit, Step step) {
     return {unit, static_cast<std::uint16_t>(step)};
 }
 
-// What ends a run early: the failure and the place of its report.
+// What ends a run early: the failure, the place of its report, and what
+// failed in the user's terms for standard error ("TITLE.PAL: disk is
+// write-protected (creating the palette file)").
 struct Stop {
-    dos::Failure failure = dos::Failure::none;
+    Failure failure = Failure::none;
     ErrorPlace place;
+    std::string why;
 };
 
-std::string runtime_error_line(dos::Failure failure, ErrorPlace place);
+// The stop of a worker that ends at its first failing step.
+using FirstStop = First<Stop>;
+
+std::string runtime_error_line(Failure failure, ErrorPlace place);
 
 }  // namespace common

@@ -34,7 +34,8 @@ inline constexpr std::uint8_t archive = 0x20;
 inline constexpr std::uint8_t all = 0x3F;
 }  // namespace attribute
 
-// Start of every program: Ctrl-C ends it with status 255, a closed pipe and
+// Start of every program: Ctrl-C ends it at once (by SIGINT on a POSIX
+// host, with status 255 on Windows), a closed pipe and
 // a file-size limit give failing writes (not signals), and the terminal's
 // character set is looked up.
 void start_program();
@@ -108,6 +109,10 @@ Result<DirectoryEntry> find_next(SearchState& state);
 // field; within a field "?" matches one character or the end of the
 // field, "*" the rest of the field, and a-z compare without case.
 bool matches_wildcard(std::string_view pattern, std::string_view name);
+
+// Whether a DOS path names an existing directory (which a file call
+// refuses with Failure::access_denied, as a file without permission).
+bool is_directory(std::string_view path);
 
 // Whether two DOS paths lead to one existing file (the same host file
 // through a link counts).

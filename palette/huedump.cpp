@@ -11,10 +11,13 @@
 // 65535). A picture whose palette cannot supply the range is reported and
 // passed over, and the run then ends with 1. Every file step and every
 // message line is tested at once: the first failure ends the run with the
-// run-time error report and its number as exit status.
+// run-time error report and its number as exit status. It never asks, so
+// --yes, which the other programs take, changes nothing here.
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/command_line.hpp"
 #include "common/program.hpp"
@@ -32,26 +35,27 @@ constexpr std::array<std::string_view, 5> usage_lines = {
     "HUEDUMP <lbm-file name (Wildcards allowed.)> <first color> <number of colors>",
 };
 
+constexpr int parameter_count = 3;
+
 // A message of the main flow; a failing write stops the run.
 std::optional<common::Stop> say(common::Console& console, std::string_view line, palette::PaletteStep step) {
-    if (common::Failure failure = console.write_line_at_once(line); dos::failed(failure))
-        return common::Stop{failure, palette::place_of(step)};
+    if (common::Failure failure = console.write_line_at_once(line); common::failed(failure))
+        return palette::message_stop(failure, step);
     return std::nullopt;
 }
 
-// A refusal, unless writing its message stopped the run.
-common::Outcome refused_unless_stopped(const std::optional<common::Stop>& stop) {
-    return stop ? common::Outcome::stopped(*stop) : common::Outcome::refused();
-}
-
-common::Outcome usage_unless_stopped(const std::optional<common::Stop>& stop) {
-    return stop ? common::Outcome::stopped(*stop) : common::Outcome::usage();
-}
-
-std::optional<common::Stop> print_usage(common::Console& console) {
+// The usage text, then the usage outcome, unless writing it stopped the run.
+common::Outcome print_usage(common::Console& console, common::Diagnostic why) {
     for (std::string_view line : usage_lines)
-        if (auto stop = say(console, line, palette::PaletteStep::usage_line)) return stop;
-    return std::nullopt;
+        if (auto stop = say(console, line, palette::PaletteStep::usage_line)) return common::Outcome::stopped(*stop);
+    return common::Outcome::usage(std::move(why));
+}
+
+// A refusal's message, then the refusal, unless writing it stopped the run.
+common::Outcome refuse(common::Console& console, std::string_view line, palette::PaletteStep step,
+                       common::Diagnostic why) {
+    if (auto stop = say(console, line, step)) return common::Outcome::stopped(*stop);
+    return common::Outcome::refused(std::move(why));
 }
 
 // An integer parameter as an unsigned 16-bit number: -1 is 65535.
@@ -61,33 +65,45 @@ std::optional<std::uint16_t> parse_color_number(std::string_view text) {
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value) & 0xFFFF);
 }
 
+common::Diagnostic not_a_number(const common::Parameters& parameters, int n, std::string_view name) {
+    return std::string(parameters[n]) + ": not an integer (parameter " + std::to_string(n) + ", the " +
+           std::string(name) + ")";
+}
+
 common::Outcome extract_palettes(common::Session& session) {
     common::Console& console = session.console;
     const common::Parameters& parameters = session.parameters;
-    if (parameters.count() != 3) return usage_unless_stopped(print_usage(console));
+    if (parameters.count() != parameter_count)
+        return print_usage(console, common::parameter_count_line(session, parameter_count));
     auto first = parse_color_number(parameters[2]);
     auto count = parse_color_number(parameters[3]);
-    if (!first || !count) return usage_unless_stopped(print_usage(console));
+    if (!first) return print_usage(console, not_a_number(parameters, 2, "first color"));
+    if (!count) return print_usage(console, not_a_number(parameters, 3, "number of colors"));
 
     std::string_view pattern = parameters[1];
     palette::PatternParts parts = palette::split_pattern(pattern);
     if (!palette::is_picture_extension(parts.extension))
-        return refused_unless_stopped(
-            say(console, std::string(pattern) + " is not an LBM file.", palette::PaletteStep::refusal_line));
+        return refuse(console, std::string(pattern) + " is not an LBM file.", palette::PaletteStep::refusal_line,
+                      std::string(pattern) + ": not a picture name (the extension must be .LBM or .BBM)");
 
     palette::PatternDirectory directory = palette::pattern_directory(parts.directory, session.drives);
     common::DirectorySearch search;
-    if (dos::failed(search.find_first(palette::search_pattern(directory, parts))))
-        return refused_unless_stopped(
-            say(console, "Can't find " + std::string(pattern), palette::PaletteStep::not_found_line));
-    bool refused_some = false;
+    if (common::Failure failure = search.find_first(palette::search_pattern(directory, parts)); common::failed(failure))
+        return refuse(console, "Can't find " + std::string(pattern), palette::PaletteStep::not_found_line,
+                      std::string(pattern) + (failure == common::Failure::path_not_found
+                                                  ? ": no such directory"
+                                                  : ": no file matches"));
+    std::vector<common::Diagnostic> refusals;
     do {
         palette::PictureFiles files = palette::picture_files(directory, search.match());
         palette::Extraction extraction = palette::extract_palette(files, {*first, *count}, console);
         if (extraction.stop) return common::Outcome::stopped(*extraction.stop);
-        refused_some = refused_some || extraction.refused;
-    } while (!dos::failed(search.find_next()));
-    return refused_some ? common::Outcome::refused() : common::Outcome::completed();
+        if (extraction.refusal) refusals.push_back(*extraction.refusal);
+    } while (!common::failed(search.find_next()));
+    if (refusals.empty()) return common::Outcome::completed();
+    common::Outcome outcome = common::Outcome::refused(refusals.front());
+    for (std::size_t i = 1; i < refusals.size(); ++i) outcome.tell(refusals[i]);
+    return outcome;
 }
 
 }  // namespace

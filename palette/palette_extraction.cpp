@@ -42,6 +42,45 @@ void add_component(std::string& line, std::byte component) {
     line.append(field.data(), end);
 }
 
+// What a step does, in the user's terms, and the file it concerns.
+struct StepWords {
+    std::string_view doing;
+    bool on_palette_file = false;
+    bool on_console = false;
+};
+
+StepWords words_of(PaletteStep step) {
+    switch (step) {
+    case PaletteStep::usage_line:
+    case PaletteStep::refusal_line:
+    case PaletteStep::not_found_line:
+    case PaletteStep::size_line:
+    case PaletteStep::extracting_line: return {"writing a message", false, true};
+    case PaletteStep::open_picture: return {"opening the picture"};
+    case PaletteStep::seek_planes:
+    case PaletteStep::read_planes: return {"reading the number of bit planes"};
+    case PaletteStep::close_refused:
+    case PaletteStep::close_picture: return {"closing the picture"};
+    case PaletteStep::seek_color_map:
+    case PaletteStep::read_color_map: return {"reading the colours of the colour map"};
+    case PaletteStep::create_palette: return {"creating the palette file", true};
+    case PaletteStep::write_palette: return {"writing the palette file", true};
+    case PaletteStep::close_palette: return {"closing the palette file", true};
+    case PaletteStep::size_picture: return {"reading the size of the picture"};
+    case PaletteStep::seek_chunk:
+    case PaletteStep::read_chunk: return {"reading the chunks of the picture"};
+    }
+    return {"working"};
+}
+
+// The line for standard error of a failing step: the file (or standard
+// output), the reason, and what the step was doing.
+std::string failure_line(std::string_view subject, common::Failure failure, std::string_view doing) {
+    std::string_view reason =
+        failure == common::Failure::disk_read_error ? "the file ends too soon" : common::failure_text(failure);
+    return std::string(subject) + ": " + std::string(reason) + " (" + std::string(doing) + ")";
+}
+
 // Opens, positions, reads and writes the files of one picture; the first
 // failing step is kept and every later step is left out.
 class PictureWork {
@@ -49,7 +88,7 @@ public:
     PictureWork(const PictureFiles& files, common::Console& console) : files_(files), console_(console) {}
 
     bool failed() const { return stop_.has_value(); }
-    const std::optional<common::Stop>& stop() const { return stop_; }
+    const std::optional<common::Stop>& stop() const { return stop_.value(); }
 
     void open_picture() {
         check(picture_.open(files_.picture, common::Access::read_only), PaletteStep::open_picture);
@@ -95,7 +134,7 @@ public:
         while (!text.empty()) {
             std::size_t end = text.find('\n') + 1;
             common::Failure failure = palette_file_.write_text(text.substr(0, end));
-            if (!dos::failed(failure)) failure = palette_file_.flush();
+            if (!common::failed(failure)) failure = palette_file_.flush();
             if (!check(failure, PaletteStep::write_palette)) return;
             text.remove_prefix(end);
         }
@@ -109,18 +148,30 @@ public:
 private:
     // Keeps the first failure with its step; true while none happened.
     bool check(common::Failure failure, PaletteStep step) {
-        if (!failed() && dos::failed(failure)) stop_ = common::Stop{failure, place_of(step)};
+        if (common::failed(failure)) stop_.record({failure, place_of(step), failure_line(failure, step)});
         return !failed();
+    }
+
+    std::string failure_line(common::Failure failure, PaletteStep step) const {
+        const StepWords words = words_of(step);
+        std::string_view subject = words.on_console        ? std::string_view("standard output")
+                                   : words.on_palette_file ? std::string_view(files_.palette.shown)
+                                                           : std::string_view(files_.picture.shown);
+        return palette::failure_line(subject, failure, words.doing);
     }
 
     const PictureFiles& files_;
     common::Console& console_;
     common::BlockFile picture_;
     common::TextFile palette_file_;
-    std::optional<common::Stop> stop_;
+    common::FirstStop stop_;
 };
 
 }  // namespace
+
+common::Stop message_stop(common::Failure failure, PaletteStep step) {
+    return {failure, place_of(step), failure_line("standard output", failure, words_of(step).doing)};
+}
 
 std::uint16_t colors_for_planes(std::uint8_t planes) {
     switch (planes) {
@@ -143,6 +194,26 @@ bool map_holds(const ColorMap& map, ColorRange range) {
     case ColorMapState::missing: return false;
     }
     return false;
+}
+
+std::string range_text(ColorRange range) {
+    return std::to_string(range.count) + (range.count == 1 ? " colour" : " colours") + " from colour " +
+           std::to_string(range.first) + " asked; ";
+}
+
+std::optional<std::string> planes_refusal(std::uint8_t planes, ColorRange range) {
+    const std::uint16_t colors = colors_for_planes(planes);
+    if (colors == 0)
+        return std::to_string(planes) + " bit planes; only pictures of 1, 2, 4 or 8 bit planes can be read";
+    if (!range_fits(colors, range))
+        return range_text(range) + std::to_string(planes) + " bit planes hold " + std::to_string(colors);
+    return std::nullopt;
+}
+
+std::optional<std::string> map_refusal(const ColorMap& map, ColorRange range) {
+    if (map_holds(map, range)) return std::nullopt;
+    if (map.state == ColorMapState::missing) return std::string("no colour map (CMAP chunk) in the picture");
+    return range_text(range) + "the colour map holds " + std::to_string(map.colors);
 }
 
 std::string palette_text(ColorRange range, std::span<const std::byte> color_map) {
@@ -168,19 +239,20 @@ Extraction extract_palette(const PictureFiles& files, ColorRange range, common::
     work.open_picture();
     std::array<std::byte, 1> planes{};
     work.read_at(plane_count_offset, planes, PaletteStep::seek_planes, PaletteStep::read_planes);
-    if (work.failed()) return {work.stop()};
+    if (work.failed()) return {work.stop(), std::nullopt};
 
-    bool fits = range_fits(colors_for_planes(std::to_integer<std::uint8_t>(planes[0])), range);
+    const std::uint8_t plane_count = std::to_integer<std::uint8_t>(planes[0]);
+    std::optional<std::string> refusal = planes_refusal(plane_count, range);
     ColorMap map;
-    if (fits) {
+    if (!refusal) {
         map = work.find_color_map();
-        if (work.failed()) return {work.stop()};
-        fits = map_holds(map, range);
+        if (work.failed()) return {work.stop(), std::nullopt};
+        refusal = map_refusal(map, range);
     }
-    if (!fits) {
+    if (refusal) {
         work.say("Cannot extract a palette of that size from " + files.picture.shown, PaletteStep::size_line);
         work.close_picture(PaletteStep::close_refused);
-        return {work.stop(), true};
+        return {work.stop(), files.picture.shown + ": " + *refusal};
     }
 
     work.say("Extracting palette from " + files.picture.shown + " to " + files.palette.shown,
@@ -191,7 +263,7 @@ Extraction extract_palette(const PictureFiles& files, ColorRange range, common::
                  PaletteStep::read_color_map);
     work.write_palette_file(palette_text(range, wanted));
     work.close_picture(PaletteStep::close_picture);
-    return {work.stop()};
+    return {work.stop(), std::nullopt};
 }
 
 }  // namespace palette

@@ -105,10 +105,19 @@ enum class PaletteStep : std::uint16_t {
 
 constexpr common::ErrorPlace place_of(PaletteStep step) { return common::place_of(error_unit, step); }
 
+// The stop of a message line of `step` that could not be written.
+common::Stop message_stop(common::Failure failure, PaletteStep step);
+
+// Why a picture cannot give the range, for standard error: the plane
+// count it holds, the range against the colours of its planes or of its
+// colour map, or no colour map; nothing when it can.
+std::optional<std::string> planes_refusal(std::uint8_t planes, ColorRange range);
+std::optional<std::string> map_refusal(const ColorMap& map, ColorRange range);
+
 // What became of one picture.
 struct Extraction {
-    std::optional<common::Stop> stop;  // the failing step, which ends the run
-    bool refused = false;              // the range is not there: "Cannot extract ..."
+    std::optional<common::Stop> stop;    // the failing step, which ends the run
+    std::optional<std::string> refusal;  // "Cannot extract ...": the picture and why
 };
 
 // Handles one picture: its palette file is written and closed, or the

@@ -1,8 +1,10 @@
 // The run of WAVETAB and WAVESTEP.
 #include "sine/main_flow.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/dialogue.hpp"
 #include "common/files.hpp"
@@ -13,36 +15,48 @@ namespace {
 
 constexpr int parameter_count = 8;
 
-common::Outcome print_usage(common::Console& console, const SineProgram& program) {
-    common::write_lines(console, program.usage_head);
+common::Outcome print_usage(common::Session& session, const SineProgram& program, common::Diagnostic why) {
+    common::write_lines(session.console, program.usage_head);
     for (std::string_view command : common::include_usage_lines) {
         std::string line(" ");
         line += command;
-        console.write_line(line);
+        session.console.write_line(line);
     }
-    return common::Outcome::usage();
+    return common::Outcome::usage(std::move(why));
 }
 
+// What the parameters after the output file are, for standard error.
+constexpr std::array<std::string_view, parameter_count + 1> parameter_names = {
+    "", "", "", "number of entries", "minimum", "maximum", "minimum difference", "start angle", "end angle",
+};
+
 // Every parameter is parsed, whatever failed before it, so that any mix of
-// faults leads to the same usage text.
+// faults leads to the same usage text; the first fault is told.
 class ParameterParser {
 public:
     explicit ParameterParser(const common::Parameters& parameters) : parameters_(parameters) {}
 
-    std::int32_t integer(int n) { return remembered(common::parse_integer(parameters_[n])); }
-    Real real(int n) { return remembered(parse_real(parameters_[n])); }
-    bool failed() const { return failed_; }
+    std::int32_t integer(int n) { return remembered(n, common::parse_integer(parameters_[n]), "an integer"); }
+    Real real(int n) { return remembered(n, parse_real(parameters_[n]), "a real number within the range of a real"); }
+    const std::optional<common::Diagnostic>& fault() const { return fault_.value(); }
 
 private:
     template <typename T>
-    T remembered(std::optional<T> value) {
-        if (!value) failed_ = true;
+    T remembered(int n, std::optional<T> value, std::string_view expected) {
+        if (!value)
+            fault_.record(std::string(parameters_[n]) + ": not " + std::string(expected) + " (parameter " +
+                          std::to_string(n) + ", the " + std::string(parameter_names[static_cast<std::size_t>(n)]) +
+                          ")");
         return value.value_or(T{});
     }
 
     const common::Parameters& parameters_;
-    bool failed_ = false;
+    common::First<common::Diagnostic> fault_;
 };
+
+std::string range_text(common::ValueRange range) {
+    return std::to_string(range.smallest) + ".." + std::to_string(range.largest);
+}
 
 }  // namespace
 
@@ -50,7 +64,8 @@ common::Outcome generate_table(common::Session& session, const SineProgram& prog
     common::Console& console = session.console;
     common::PendingFailure& pending = session.pending;
     const common::Parameters& parameters = session.parameters;
-    if (parameters.count() != parameter_count) return print_usage(console, program);
+    if (parameters.count() != parameter_count)
+        return print_usage(session, program, common::parameter_count_line(session, parameter_count));
     common::FileName output_name = common::expand_file_name(parameters[2], session.drives);
     TableRequest request{};
     request.code = common::match_include_command(parameters[1]);
@@ -61,20 +76,28 @@ common::Outcome generate_table(common::Session& session, const SineProgram& prog
     request.minimum_difference = parse.real(6);
     request.start_angle = parse.real(7);
     request.end_angle = parse.real(8);
-    if (request.code == common::no_include_command || parse.failed()) return print_usage(console, program);
+    if (request.code == common::no_include_command)
+        return print_usage(session, program, common::not_an_include_command(parameters[1]));
+    if (parse.fault()) return print_usage(session, program, *parse.fault());
 
     common::TextFile output;
-    if (auto answer = common::confirm_overwrite(console, output, output_name); answer != common::Overwrite::proceed) {
+    if (auto answer = common::confirm_overwrite(console, output, output_name, session.overwriting);
+        answer != common::Overwrite::proceed) {
         console.write_line("ERROR: Operation cancelled.");
-        return common::outcome_of(answer);
+        return common::outcome_of(answer, output_name);
     }
 
     pending.record(output.create(output_name), output_name.typed);
     common::TextFileSink sink(output, pending);
-    std::optional<common::Stop> stop = write_table(program.kind, request, sink);
+    TableResult table = write_table(program.kind, request, sink);
     // Closing writes out the text of the entries before a broken limit.
     pending.record(output.close(), output_name.typed);
-    return common::Outcome::from(stop);
+    common::Outcome outcome = common::Outcome::from(table.stop);
+    const common::IncludeFormat format = common::decode_include_command(request.code);
+    if (!table.stop && table.written && !common::holds_all(format, *table.written))
+        outcome.tell(output_name.typed + ": warning: values " + range_text(*table.written) + " written; " +
+                     std::string(format.type_name) + " holds " + range_text(format.holds));
+    return common::Outcome::from(pending, outcome);
 }
 
 }  // namespace sine

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +37,38 @@ constexpr int width_of_most_negative(common::ElementSize size) {
     return 11;
 }
 
+// A real for a line on standard error, in as few digits as tell it.
+std::string real_text(Real value) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.10g", value);
+    return text.data();
+}
+
+// What broke a limit, in the user's terms: the step and the value.
+std::string limit_line(dos::Failure failure, TableStep step, Real value, std::int64_t entry) {
+    const std::string at_entry = "entry " + std::to_string(entry) + ": ";
+    const std::string beyond_real = " is beyond the largest real, " + real_text(largest_real);
+    const std::string beyond_32_bits = " is beyond 32 bits (-2147483648 to 2147483647)";
+    switch (step) {
+    case TableStep::amplitude: return "the amplitude, (maximum - minimum) / 2," + beyond_real;
+    case TableStep::centre: return "the centre, (maximum + minimum) / 2," + beyond_real;
+    case TableStep::angle_step:
+        if (failure == dos::Failure::division_by_zero)
+            return "number of entries 0: division by zero (in the angle step)";
+        return "the angle step, (end angle - start angle) / entries," + beyond_real;
+    case TableStep::value: return at_entry + "the sine value" + beyond_real;
+    case TableStep::steps:
+        if (failure == dos::Failure::division_by_zero) return at_entry + "minimum difference 0: division by zero";
+        if (failure == dos::Failure::real_overflow) return at_entry + "value / minimum difference" + beyond_real;
+        return at_entry + "value / minimum difference = " + real_text(value) + beyond_32_bits;
+    case TableStep::table_value:
+        if (failure == dos::Failure::real_overflow) return at_entry + "the table value" + beyond_real;
+        return at_entry + "the table value " + real_text(value) + beyond_32_bits;
+    case TableStep::next_angle: return at_entry + "the next angle" + beyond_real;
+    }
+    return at_entry + std::string(dos::failure_text(failure));
+}
+
 // Real operations that keep to the limits of the 40-bit real. The first
 // broken limit is kept with its step; every operation after it gives 0
 // without looking, so the caller tests once per group of operations.
@@ -45,7 +79,7 @@ public:
     Real multiply(Real a, Real b, TableStep step) { return within_range(a * b, step); }
     Real divide(Real a, Real b, TableStep step) {
         if (b == 0) {
-            fail(dos::Failure::division_by_zero, step);
+            fail(dos::Failure::division_by_zero, step, a);
             return 0;
         }
         return within_range(a / b, step);
@@ -53,24 +87,27 @@ public:
     std::int32_t nearest(Real value, TableStep step) {
         if (!ok()) return 0;
         auto nearest = nearest_integer(value);
-        if (!nearest) fail(dos::Failure::invalid_real_operation, step);
+        if (!nearest) fail(dos::Failure::invalid_real_operation, step, value);
         return nearest.value_or(0);
     }
+    // The entry whose operations follow, for the line of a broken limit.
+    void at_entry(std::int64_t entry) { entry_ = entry; }
 
-    bool ok() const { return !stop_; }
-    const std::optional<common::Stop>& stop() const { return stop_; }
+    bool ok() const { return !stop_.has_value(); }
+    const std::optional<common::Stop>& stop() const { return stop_.value(); }
 
 private:
     Real within_range(Real result, TableStep step) {
         if (!ok()) return 0;
-        if (std::fabs(result) > largest_real) fail(dos::Failure::real_overflow, step);
+        if (std::fabs(result) > largest_real) fail(dos::Failure::real_overflow, step, result);
         return ok() ? result : 0;
     }
-    void fail(dos::Failure failure, TableStep step) {
-        if (ok()) stop_ = common::Stop{failure, place_of(step)};
+    void fail(dos::Failure failure, TableStep step, Real value) {
+        stop_.record({failure, place_of(step), limit_line(failure, step, value, entry_)});
     }
 
-    std::optional<common::Stop> stop_;
+    common::FirstStop stop_;
+    std::int64_t entry_ = 0;
 };
 
 // The fields of four characters of -999..9999, right-aligned in blanks:
@@ -278,8 +315,8 @@ EntryTests entry_tests(const Wave& wave, Real start, Real step, std::int32_t cou
 // a limit, kept in `real`, leaving out an entry whose value broke it.
 // Without tests the operations are the same, operation for operation.
 template <EntryTests Tests>
-std::size_t compute_batch(TableKind kind, const Wave wave, Real step, Arithmetic& real, Real& next_angle,
-                          std::int32_t& previous_value, std::span<std::int32_t> values) {
+std::size_t compute_batch(TableKind kind, const Wave wave, Real step, Arithmetic& real, std::int64_t first_entry,
+                          Real& next_angle, std::int32_t& previous_value, std::span<std::int32_t> values) {
     // Locals, not the references, in the loop: the calls of the sine could
     // reach anything that a reference leads to.
     Real angle = next_angle;
@@ -291,7 +328,8 @@ std::size_t compute_batch(TableKind kind, const Wave wave, Real step, Arithmetic
             Real v = sine_term(angle, wave.amplitude) + wave.centre;
             std::int32_t q = nearest_within_32_bits(v / wave.minimum_difference);
             r = nearest_within_32_bits(static_cast<Real>(q) * wave.minimum_difference);
-        } else if (!table_value_within_limits(wave, angle, r)) {
+        } else if (real.at_entry(first_entry + static_cast<std::int64_t>(computed));
+                   !table_value_within_limits(wave, angle, r)) {
             r = checked_table_value(wave, angle, real);
             if (!real.ok()) break;
         }
@@ -316,28 +354,39 @@ std::size_t compute_batch(TableKind kind, const Wave wave, Real step, Arithmetic
     return computed;
 }
 
+// Widens `range` to hold every one of `values`.
+void widen(std::optional<common::ValueRange>& range, std::span<const std::int32_t> values) {
+    if (values.empty()) return;
+    auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
+    if (!range) range = common::ValueRange{*smallest, *largest};
+    range->smallest = std::min<std::int64_t>(range->smallest, *smallest);
+    range->largest = std::max<std::int64_t>(range->largest, *largest);
+}
+
 template <common::ElementSize Size, EntryTests Tests>
-std::optional<common::Stop> write_entries(TableKind kind, const TableRequest& request, const Wave& wave, Real step, Arithmetic& real,
+TableResult write_entries(TableKind kind, const TableRequest& request, const Wave& wave, Real step, Arithmetic& real,
                           common::TextSink& sink) {
     TableText<Size> text(common::decode_include_command(request.code), sink);
     std::array<std::int32_t, batch_size> values;
+    std::optional<common::ValueRange> written;
     Real angle = request.start_angle;
     std::int32_t previous = 0;
     std::int64_t left = request.entry_count;
     while (left > 0 && real.ok()) {
         auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, batch_size));
-        std::size_t computed =
-            compute_batch<Tests>(kind, wave, step, real, angle, previous, std::span(values).first(wanted));
+        std::size_t computed = compute_batch<Tests>(kind, wave, step, real, request.entry_count - left, angle, previous,
+                                                    std::span(values).first(wanted));
         text.put_entries(std::span(values).first(computed));
+        widen(written, std::span(values).first(computed));
         left -= static_cast<std::int64_t>(computed);
     }
     // The text of the entries before a broken limit goes out too.
     text.pass_on();
-    return real.stop();
+    return {real.stop(), written};
 }
 
 template <common::ElementSize Size>
-std::optional<common::Stop> write_entries(TableKind kind, const TableRequest& request, const Wave& wave, Real step, Arithmetic& real,
+TableResult write_entries(TableKind kind, const TableRequest& request, const Wave& wave, Real step, Arithmetic& real,
                           common::TextSink& sink) {
     if (entry_tests(wave, request.start_angle, step, request.entry_count) == EntryTests::none_can_fire)
         return write_entries<Size, EntryTests::none_can_fire>(kind, request, wave, step, real, sink);
@@ -346,7 +395,7 @@ std::optional<common::Stop> write_entries(TableKind kind, const TableRequest& re
 
 }  // namespace
 
-std::optional<common::Stop> write_table(TableKind kind, const TableRequest& request, common::TextSink& sink) {
+TableResult write_table(TableKind kind, const TableRequest& request, common::TextSink& sink) {
     Arithmetic real;
     Real amplitude =
         real.divide(real.subtract(request.maximum, request.minimum, TableStep::amplitude), 2, TableStep::amplitude);
@@ -354,7 +403,7 @@ std::optional<common::Stop> write_table(TableKind kind, const TableRequest& requ
     // The step comes before the count is looked at: a count of 0 divides by zero.
     Real step = real.divide(real.subtract(request.end_angle, request.start_angle, TableStep::angle_step),
                             static_cast<Real>(request.entry_count), TableStep::angle_step);
-    if (!real.ok()) return real.stop();
+    if (!real.ok()) return {real.stop(), std::nullopt};
 
     const Wave wave{amplitude, centre, request.minimum_difference};
     switch (common::decode_include_command(request.code).size) {

@@ -49,11 +49,19 @@ enum class TableStep : std::uint16_t {
 
 constexpr common::ErrorPlace place_of(TableStep step) { return common::place_of(error_unit, step); }
 
+// What the table writer did: the limit of the computation that the
+// parameters broke, if any, and the smallest and largest value of the
+// entries it wrote (none for no entries).
+struct TableResult {
+    std::optional<common::Stop> stop;
+    std::optional<common::ValueRange> written;
+};
+
 // Writes the table to `sink`. A negative count writes nothing. After the
 // eighth field of a line come the line suffix and CR LF; the last line of
 // a table whose count is no multiple of 8 ends right after its last field.
-// Gives the limit of the computation that the parameters broke, if any;
-// the text for the entries before it has been handed to the sink.
-[[nodiscard]] std::optional<common::Stop> write_table(TableKind kind, const TableRequest& request, common::TextSink& sink);
+// After a broken limit, the text for the entries before it has been
+// handed to the sink.
+[[nodiscard]] TableResult write_table(TableKind kind, const TableRequest& request, common::TextSink& sink);
 
 }  // namespace sine

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "tune/tune_format.hpp"
 
@@ -215,6 +217,11 @@ TuneImage build_tune(std::span<const std::byte> bytes, const TunePlan& plan, std
 
 namespace {
 
+// What the run could not have, for standard error.
+std::string memory_line(std::string_view image, std::size_t size) {
+    return "not enough memory: the image of " + std::string(image) + " needs " + std::to_string(size) + " bytes";
+}
+
 void write_tune(const TuneImage& tune, common::ByteSink& destination) {
     destination.write(tune.header_block());
     if (tune.channel_count == 0) return;  // the rows would write nothing
@@ -226,14 +233,18 @@ void write_tune(const TuneImage& tune, common::ByteSink& destination) {
 
 Conversion convert_song(common::ByteSource& source, common::ByteSink& destination) {
     std::unique_ptr<std::byte[]> source_image(new (std::nothrow) std::byte[source_image_size]);
-    if (!source_image) return {common::Stop{dos::Failure::out_of_memory, place_of(ConversionStep::source_image)}};
+    if (!source_image)
+        return {common::Stop{common::Failure::out_of_memory, place_of(ConversionStep::source_image),
+                             memory_line("the song", source_image_size)}};
     const std::size_t got = source.read({source_image.get(), source_image_size});
     const std::span<const std::byte> song(source_image.get(), got);
 
     const TunePlan plan = plan_tune(song);
     const std::size_t output_size = plan.output_image_size();
     std::unique_ptr<std::byte[]> output_image(new (std::nothrow) std::byte[output_size]);
-    if (!output_image) return {common::Stop{dos::Failure::out_of_memory, place_of(ConversionStep::output_image)}};
+    if (!output_image)
+        return {common::Stop{common::Failure::out_of_memory, place_of(ConversionStep::output_image),
+                             memory_line("the tune file", output_size)}};
 
     const TuneImage tune = build_tune(song, plan, {output_image.get(), output_size});
     write_tune(tune, destination);

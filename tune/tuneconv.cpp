@@ -8,21 +8,12 @@
 // into 64 rows of 5-byte cells, one cell for each channel up to the highest
 // one used. Only the first 65520 bytes of a longer source are converted
 // ("WARNING: Source file is too big."). An existing destination is replaced
-// only after the user answers Y; one that cannot be opened for reading and
-// writing (a read-only file) counts as new. A successful run prints
-// nothing. The exit status follows the suite's rule (common/program.hpp);
-// the run-time error report 203 ends a run whose working memory cannot be
-// had.
-//
-// Any file converts, whatever its bytes (tune/conversion.hpp lists the
-// rules): the order list ends at the first 255, after OrdNum entries or
-// after 256 entries; marker entries 254 are copied but name no pattern;
-// fields for channels 9 to 31 are skipped, and then the run ends with
-// "WARNING: Channels above 9 are left out."; a song with more patterns than
-// 65520 bytes of grids hold is converted whole; a pattern whose pointer is
-// 0 or leads beyond the bytes read is empty, and one whose packed rows run
-// past them ends there; bytes beyond the bytes read count as 0; the
-// instrument count is cut to the pointer-table entries that were read.
+// only after the user answers Y (or with --yes); one that cannot be opened
+// for reading and writing (a read-only file) counts as new. A successful
+// run prints nothing. Any file converts, whatever its bytes
+// (tune/conversion.hpp). The exit status and the lines on standard error
+// follow the suite's rule (common/program.hpp); the run-time error report
+// 203 ends a run whose working memory cannot be had.
 #include <array>
 #include <string_view>
 
@@ -50,20 +41,20 @@ common::Outcome convert(common::Session& session) {
     const common::Parameters& parameters = session.parameters;
     if (parameters.count() != 2) {
         common::write_lines(console, usage_text);
-        return common::Outcome::usage();
+        return common::Outcome::usage(common::parameter_count_line(session, 2));
     }
     common::FileName source_name = common::expand_file_name(parameters[1], session.drives);
     common::FileName destination_name = common::expand_file_name(parameters[2], session.drives);
 
     if (common::same_file(source_name, destination_name)) {
         console.write_line("ERROR: Source and destination files must be different.");
-        return common::Outcome::refused();
+        return common::Outcome::refused(common::same_file_line(source_name, destination_name));
     }
 
     common::BlockFile source;
-    if (common::Failure failure = source.open(source_name, common::Access::read_only); dos::failed(failure)) {
+    if (common::Failure failure = source.open(source_name, common::Access::read_only); common::failed(failure)) {
         console.write_line("ERROR: Could not open source file.");
-        return common::Outcome::failed(failure);
+        return common::Outcome::failed(failure, common::open_failure_line(source_name, failure));
     }
     // A source read from standard input leaves no answers to be read there.
     if (source.is_console_input()) console.end_input();
@@ -77,22 +68,22 @@ common::Outcome convert(common::Session& session) {
     }
 
     common::BlockFile destination;
-    if (auto answer = common::confirm_overwrite(console, destination, destination_name);
+    if (auto answer = common::confirm_overwrite(console, destination, destination_name, session.overwriting);
         answer != common::Overwrite::proceed) {
         console.write_line("Operation cancelled.");
-        return common::outcome_of(answer);
+        return common::Outcome::from(pending, common::outcome_of(answer, destination_name));
     }
 
     pending.record(destination.create(destination_name), destination_name.typed);
     common::FileSource reader(source, pending);
     common::FileSink writer(destination, pending);
     tune::Conversion conversion = tune::convert_song(reader, writer);
-    if (conversion.stop) return common::Outcome::stopped(*conversion.stop);
+    if (conversion.stop) return common::Outcome::from(pending, common::Outcome::stopped(*conversion.stop));
     if (stream && !reader.at_end()) console.write_line(too_big);
     if (conversion.channels_left_out) console.write_line("WARNING: Channels above 9 are left out.");
     if (destination.is_open()) pending.record(destination.close(), destination_name.typed);
     pending.record(source.close(), source_name.typed);
-    return common::Outcome::completed();
+    return common::Outcome::from(pending, common::Outcome::completed());
 }
 
 }  // namespace

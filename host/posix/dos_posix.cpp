@@ -165,7 +165,21 @@ constexpr int standard_input = 0;
 constexpr int standard_output = 1;
 constexpr int standard_error = 2;
 
-extern "C" void end_on_break(int) { ::_exit(255); }
+// Ctrl-C ends the run at once, files left as far as they got; the program
+// then ends by the signal itself, so that a shell or make that started it
+// sees the interrupt and stops too (DOS's status 255 would read as a
+// program that handled the key).
+extern "C" void end_on_break(int) {
+    ::signal(SIGINT, SIG_DFL);
+    // The signal is blocked while its handler runs: unblocked, the one
+    // raised here is delivered at once.
+    sigset_t interrupt;
+    ::sigemptyset(&interrupt);
+    ::sigaddset(&interrupt, SIGINT);
+    ::raise(SIGINT);
+    ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+    ::_exit(128 + SIGINT);  // not reached: the default action ends the process
+}
 
 bool utf8_terminal() {
     static const bool answer = ::isatty(standard_output) == 1 && [] {
@@ -321,6 +335,12 @@ Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attribu
     }
     ::closedir(dir);
     return first_match(state);
+}
+
+bool is_directory(std::string_view path) {
+    auto host = host_path(path);
+    struct stat st;
+    return host && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool same_existing_file(std::string_view a, std::string_view b) {

@@ -347,6 +347,11 @@ Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attribu
     return first_match(state);
 }
 
+bool is_directory(std::string_view path) {
+    DWORD attributes = ::GetFileAttributesW(win32_path(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool same_existing_file(std::string_view a, std::string_view b) {
     auto identity_a = identity_of(a);
     auto identity_b = identity_of(b);

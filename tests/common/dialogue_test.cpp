@@ -123,7 +123,9 @@ TEST(Console, APendingFileFailureSkipsMessages) {
     console.write_line("skipped");
     console.flush();
     EXPECT_EQ(device.output, "shown\r\n");
-    EXPECT_EQ(io.file_failure(), dos::Failure::access_denied);
+    ASSERT_TRUE(io.file_failure());
+    EXPECT_EQ(io.file_failure()->failure, dos::Failure::access_denied);
+    EXPECT_EQ(io.file_failure()->file, "out.inc");
 }
 
 TEST(Console, AFailingWriteSilencesTheConsoleButNotTheFiles) {
@@ -133,7 +135,7 @@ TEST(Console, AFailingWriteSilencesTheConsoleButNotTheFiles) {
     Console console(device, io);
     console.write_line("lost");
     EXPECT_FALSE(io.blocks_files());
-    EXPECT_EQ(io.file_failure(), dos::Failure::none);
+    EXPECT_FALSE(io.file_failure());
     console.write_line("also skipped");
     EXPECT_EQ(device.writes, 1);
     // The answer is still read, so the user's Y still counts.

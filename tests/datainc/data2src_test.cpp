@@ -53,6 +53,11 @@ const std::string invalid_command = "ERROR: Invalid command.\r\n";
 const std::string same_file = "ERROR: Source and destination files must be different.\r\n";
 const std::string not_found = "ERROR: File not found.\r\n";
 const std::string cancelled = "ERROR: Operation cancelled.\r\n";
+// The lines on standard error.
+const std::string no_answer =
+    "DATA2SRC: logo.inc: exists, and standard input ended before an answer; left as it was (--yes replaces it)\n";
+const std::string count_line = " expected (see data2src --help)\n";
+const std::string include_commands = ": not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)\n";
 const std::string warning = "WARNING: Output file already exists. ";
 const std::string question = "Overwrite? [Y]es, [N]o: ";
 
@@ -149,27 +154,42 @@ TEST(Data2srcStatus, EachWayARunEndsGivesItsStatus) {
          source_and_destination,
          {}},
         {{"exactly --help: the usage text, 0", {"--help"}, "", usage_text, 0, ""}, source_only, {}},
-        {{"--help and another parameter: the usage text, 1", {"--help", "logo.bin"}, "", usage_text, 1, ""},
+        {{"--help and another parameter: the usage text, 1", {"--help", "logo.bin"}, "", usage_text, 1,
+          "DATA2SRC: 2 parameters given, 3" + count_line},
          source_only,
          {}},
-        {{"--HELP is no --help: 1", {"--HELP"}, "", usage_text, 1, ""}, source_only, {}},
+        {{"--HELP is no --help: 1", {"--HELP"}, "", usage_text, 1,
+          "DATA2SRC: --HELP: unknown option; --yes, --help and --version are known (see data2src --help)\n"},
+         source_only,
+         {}},
         {{"--version: the name and the version, 0", {"--version"}, "y\n", version, 0, ""}, source_and_destination, {}},
         {{"--version among three parameters is a command: 1", {"--version", "logo.bin", "logo.inc"}, "",
-          invalid_command, 1, ""},
+          invalid_command, 1, "DATA2SRC: --version" + include_commands},
          source_only,
          {}},
-        {{"the usage text: 1", {}, "", usage_text, 1, ""}, source_only, {}},
-        {{"an invalid command: 1", {"-ax", "logo.bin", "logo.inc"}, "", invalid_command, 1, ""}, source_only, {}},
-        {{"the same file: 1", {"-ab", "logo.bin", "LOGO.BIN"}, "", same_file, 1, ""}, source_only, {}},
+        {{"the usage text: 1", {}, "", usage_text, 1, "DATA2SRC: 0 parameters given, 3" + count_line}, source_only, {}},
+        {{"an invalid command: 1", {"-ax", "logo.bin", "logo.inc"}, "", invalid_command, 1, "DATA2SRC: -ax" + include_commands},
+         source_only,
+         {}},
+        {{"the same file: 1", {"-ab", "logo.bin", "LOGO.BIN"}, "", same_file, 1,
+          "DATA2SRC: logo.bin and LOGO.BIN: one file named twice\n"},
+         source_only,
+         {}},
         {{"end of input at the question: 1, nobody agreed", {"-ab", "logo.bin", "logo.inc"}, "", asked + cancelled, 1,
-          ""},
+          no_answer},
          source_and_destination,
          {}},
-        {{"a missing source: 2", {"-ab", "none.bin", "logo.inc"}, "", not_found, 2, ""}, source_only, {}},
-        {{"a source in a missing directory: 3", {"-ab", "nodir/logo.bin", "logo.inc"}, "", not_found, 3, ""},
+        {{"a missing source: 2", {"-ab", "none.bin", "logo.inc"}, "", not_found, 2, "DATA2SRC: none.bin: file not found\n"},
          source_only,
          {}},
-        {{"a directory as source: 5", {"-ab", "data.bin", "logo.inc"}, "", not_found, 5, ""}, directory_as_source, {}},
+        {{"a source in a missing directory: 3", {"-ab", "nodir/logo.bin", "logo.inc"}, "", not_found, 3,
+          "DATA2SRC: nodir/logo.bin: path not found\n"},
+         source_only,
+         {}},
+        {{"a directory as source: 5", {"-ab", "data.bin", "logo.inc"}, "", not_found, 5,
+          "DATA2SRC: data.bin: access denied (a directory)\n"},
+         directory_as_source,
+         {}},
         {{"a destination in a missing directory: 3", {"-ab", "logo.bin", "gen/logo.inc"}, "", "", 3,
           "DATA2SRC: gen/logo.inc: path not found\n"},
          source_only,
@@ -244,16 +264,24 @@ TEST(Data2srcChecks, SameFileUnderTwoNamesIsRefusedAndNothingIsOpened) {
 // The message is the program's own: the status says what failed.
 TEST(Data2srcChecks, SourceThatCannotBeOpenedIsNotFoundAndNothingIsAsked) {
     run_scenes({
-        {{"missing source, no destination", {"-ab", "none.bin", "logo.inc"}, "y\n", not_found, 2, ""}, source_only, {}},
-        {{"missing source, existing destination: no question", {"-ab", "none.bin", "logo.inc"}, "y\n", not_found, 2,
-          ""},
-         source_and_destination,
-         {}},
-        {{"a directory as source", {"-ab", "data.bin", "logo.inc"}, "y\n", not_found, 5, ""}, directory_as_source, {}},
-        {{"source in a missing directory", {"-ab", "nodir/logo.bin", "logo.inc"}, "y\n", not_found, 3, ""},
+        {{"missing source, no destination", {"-ab", "none.bin", "logo.inc"}, "y\n", not_found, 2,
+          "DATA2SRC: none.bin: file not found\n"},
          source_only,
          {}},
-        {{"source on a drive that does not exist", {"-ab", "D:logo.bin", "logo.inc"}, "y\n", not_found, 3, ""},
+        {{"missing source, existing destination: no question", {"-ab", "none.bin", "logo.inc"}, "y\n", not_found, 2,
+          "DATA2SRC: none.bin: file not found\n"},
+         source_and_destination,
+         {}},
+        {{"a directory as source", {"-ab", "data.bin", "logo.inc"}, "y\n", not_found, 5,
+          "DATA2SRC: data.bin: access denied (a directory)\n"},
+         directory_as_source,
+         {}},
+        {{"source in a missing directory", {"-ab", "nodir/logo.bin", "logo.inc"}, "y\n", not_found, 3,
+          "DATA2SRC: nodir/logo.bin: path not found\n"},
+         source_only,
+         {}},
+        {{"source on a drive that does not exist", {"-ab", "D:logo.bin", "logo.inc"}, "y\n", not_found, 3,
+          "DATA2SRC: D:logo.bin: path not found\n"},
          source_only,
          {}},
     });
@@ -487,7 +515,7 @@ TEST(Data2srcStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
         std::string destination;  // afterwards
     };
     const std::vector<Row> rows = {
-        {{"the source is piped standard input", {"-ab", "{source}", "logo.inc"}, "", asked + cancelled, 1, "",
+        {{"the source is piped standard input", {"-ab", "{source}", "logo.inc"}, "", asked + cancelled, 1, no_answer,
           tool_test::User::caller, limit},
          StreamKind::piped_standard_input,
          old_destination},
@@ -512,7 +540,7 @@ TEST(Data2srcStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
     tool_test::write_file(dir / "logo.bin", source);
     tool_test::write_file(dir / "logo.inc", old_destination);
     ToolCase redirected{"/dev/stdin redirected from the source file",
-                        {"-c", "'" + program + "' -ab /dev/stdin logo.inc <logo.bin"}, "", asked + cancelled, 1, "",
+                        {"-c", "'" + program + "' -ab /dev/stdin logo.inc <logo.bin"}, "", asked + cancelled, 1, no_answer,
                         tool_test::User::caller, limit};
     EXPECT_TRUE(tool_test::matches(redirected, tool_test::run_tool("/bin/bash", redirected, dir.path())));
     EXPECT_EQ(describe(snapshot(dir.path())), describe({{"logo.bin", source}, {"logo.inc", old_destination}}));
@@ -710,13 +738,15 @@ TEST(Data2srcOverwrite, AClosedStandardInputRefuses) {
     tool_test::write_file(dir / "logo.inc", old_destination);
     std::string output =
         tool_test::shell("cd '" + dir.path().string() + "' && " + tool_test::shell_command(program) + " -ab logo.bin logo.inc <&-", 1);
-    EXPECT_EQ(tool_test::escaped(output), tool_test::escaped(warning + question + cancelled));
+    EXPECT_EQ(tool_test::escaped(output),
+              tool_test::escaped(warning + question + cancelled + tool_test::in_host_line_ends(no_answer)));
     EXPECT_EQ(describe(snapshot(dir.path())), describe({{"logo.bin", source}, {"logo.inc", old_destination}}));
 }
 
-// Ctrl-C as the POSIX host gives it: SIGINT. (A Windows console's Ctrl-C
-// is tested on a terminal, with the other confirming programs.)
-TEST(Data2srcOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
+// Ctrl-C as the POSIX host gives it: SIGINT, which then ends the program
+// itself, so that a shell sees it. (A Windows console's Ctrl-C is tested
+// on a terminal, with the other confirming programs.)
+TEST(Data2srcOverwrite, CtrlCAtTheQuestionEndsBySigintAndLeavesTheDestination) {
     if (!tool_test::require_host(tool_test::Host::posix)) return;
     ScratchDir dir;
     source_and_destination(dir.path());
@@ -725,7 +755,8 @@ TEST(Data2srcOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
     EXPECT_EQ(tool.read_until(asked), asked);
     tool.send_signal(SIGINT);
     ToolResult result = tool.wait();
-    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.signal, SIGINT);
+    EXPECT_EQ(result.errors, "") << "Ctrl-C ends the run without a message";
     EXPECT_EQ(tool_test::escaped(result.output), tool_test::escaped(asked)) << "nothing may follow the question";
     EXPECT_EQ(describe(snapshot(dir.path())), describe({{"logo.bin", ten_bytes}, {"logo.inc", old_destination}}));
 }

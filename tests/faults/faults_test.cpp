@@ -5,12 +5,14 @@
 // must never lose or half-write a file the user did not agree to replace,
 // and must end with a status that tells what happened: the failure number
 // of a failing output, with a line on standard error since its messages
-// are silent on it, 1 when nobody answered, 255 for Ctrl-C.
+// are silent on it, 1 when nobody answered, death by SIGINT for Ctrl-C
+// (255 on Windows).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -204,7 +206,9 @@ TEST_P(Faults, StandardOutputThatCannotBeWrittenStillGivesTheWholeOutput) {
     }
 }
 
-TEST_P(Faults, CtrlCAtTheQuestionOnATerminalEndsWith255AndLeavesTheOutput) {
+// Ctrl-C ends a POSIX program by SIGINT, so that the shell sees it; a
+// Windows console program ends with 255.
+TEST_P(Faults, CtrlCAtTheQuestionOnATerminalEndsTheProgramAndLeavesTheOutput) {
     ScratchDir dir;
     GetParam().prepare(dir.path());
     tool_test::write_file(dir / "out.inc", old_output);
@@ -214,7 +218,11 @@ TEST_P(Faults, CtrlCAtTheQuestionOnATerminalEndsWith255AndLeavesTheOutput) {
     ASSERT_EQ(tool_test::escaped(terminal.read_until(asked)), tool_test::escaped(asked));
     terminal.type("\x03");
     tool_test::TerminalRun run = terminal.wait();
-    EXPECT_EQ(run.status, 255);
+    if (tool_test::host_under_test == tool_test::Host::posix) {
+        EXPECT_EQ(run.signal, SIGINT);
+    } else {
+        EXPECT_EQ(run.status, 255);
+    }
     EXPECT_EQ(tool_test::escaped(run.output), tool_test::escaped(asked)) << "nothing may follow the question";
     EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())), tool_test::describe(before));
 }
@@ -225,9 +233,12 @@ TEST_P(Faults, StandardInputThatEndsBeforeAnAnswerRefuses) {
     GetParam().prepare(dir.path());
     tool_test::write_file(dir / "out.inc", old_output);
     const std::string refused = warning + question + GetParam().refusal;
-    run_and_expect_untouched(dir, {"no input at all", args_for("out.inc"), "", refused, 1, ""});
+    const std::string no_answer =
+        GetParam().label + ": out.inc: exists, and standard input ended before an answer; left as it was (--yes replaces it)\n";
+    run_and_expect_untouched(dir, {"no input at all", args_for("out.inc"), "", refused, 1, no_answer});
     run_and_expect_untouched(dir, {"only answers that are neither yes nor no", args_for("out.inc"), "x\n\nmaybe",
-                                   warning + question + question + question + question + GetParam().refusal, 1, ""});
+                                   warning + question + question + question + question + GetParam().refusal, 1,
+                                   no_answer});
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfirmingPrograms, Faults, ::testing::ValuesIn(programs),

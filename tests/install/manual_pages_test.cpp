@@ -193,7 +193,11 @@ TEST_P(ManualPageUsage, ShowsTheUsageTextAsTheProgramPrintsIt) {
     tool_test::ScratchDir dir;
     auto run = tool_test::run_on_terminal(*program, {}, dir.path(), {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}});
     ASSERT_EQ(run.status, 1) << "the usage text is a refusal";
-    std::vector<std::string> usage = lines_of(run.output, "\r\n");
+    // The terminal shows standard error too: its line comes last.
+    const std::string error_line = row.program + ": 0 parameters given";
+    const std::size_t error_at = run.output.rfind(error_line);
+    ASSERT_NE(error_at, std::string::npos) << tool_test::escaped(run.output);
+    std::vector<std::string> usage = lines_of(run.output.substr(0, error_at), "\r\n");
     ASSERT_GE(usage.size(), 5u) << tool_test::escaped(run.output);
 
     std::vector<std::string> page = lines_of(plain(rendered(row.page, "C.UTF-8", 200)), "\n");

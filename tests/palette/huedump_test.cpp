@@ -589,8 +589,9 @@ TEST(HuedumpPictures, AReadOnlyPictureIsExtracted) {
     });
 }
 
-// Every way a run ends, with the status a script or a build sees. HUEDUMP
-// reports every failure itself: standard error stays empty.
+// Every way a run ends, with the status a script or a build sees, and its
+// lines on standard error: one for each picture refused, one for the
+// failure that ended the run.
 TEST(HuedumpStatus, EachWayARunEndsGivesItsStatus) {
     const std::string colours = distinct_colours(16);
     const std::string good = hand_made(4, colours);
@@ -603,33 +604,77 @@ TEST(HuedumpStatus, EachWayARunEndsGivesItsStatus) {
         };
     };
     const std::string a_done = extracting("A.LBM", "A.PAL");
+    auto one_more = [&](const std::string& picture) {
+        return and_then([picture](const fs::path& dir) { write_file(dir / "b.lbm", picture); });
+    };
     run_scenes({
         {{"extracted: 0", {"*.lbm", "0", "16"}, "", a_done, 0, ""}, pictures, {{"a.pal", pal}}},
         {{"exactly --help: the usage text, 0", {"--help"}, "", usage_text, 0, ""}, pictures, {}},
-        {{"--help and more: the usage text, 1", {"--help", "0"}, "", usage_text, 1, ""}, pictures, {}},
+        {{"--help and more: the usage text, 1", {"--help", "0"}, "", usage_text, 1,
+          "HUEDUMP: 2 parameters given, 3 expected (see huedump --help)\n"},
+         pictures,
+         {}},
         {{"--version: the name and the version, 0", {"--version"}, "",
           std::string("HUEDUMP ") + SUITE_VERSION + "\r\n", 0, ""},
          pictures,
          {}},
-        {{"the usage text: 1", {"a.lbm", "0"}, "", usage_text, 1, ""}, pictures, {}},
-        {{"not an LBM file: 1", {"a.gif", "0", "16"}, "", "a.gif is not an LBM file.\r\n", 1, ""}, pictures, {}},
-        {{"nothing matches: 1", {"z*.lbm", "0", "16"}, "", "Can't find z*.lbm\r\n", 1, ""}, pictures, {}},
-        {{"no such directory: 1", {"none/*.lbm", "0", "16"}, "", "Can't find none/*.lbm\r\n", 1, ""}, pictures, {}},
-        {{"a palette of that size is not there: 1", {"*.lbm", "0", "17"}, "", too_small("A.LBM"), 1, ""}, pictures,
+        {{"the usage text: 1", {"a.lbm", "0"}, "", usage_text, 1,
+          "HUEDUMP: 2 parameters given, 3 expected (see huedump --help)\n"},
+         pictures,
          {}},
-        {{"one picture extracted, one refused: 1", {"*.lbm", "0", "16"}, "", a_done + too_small("B.LBM"), 1, ""},
-         and_then([&](const fs::path& dir) { write_file(dir / "b.lbm", hand_made(3, colours)); }),
+        {{"a count that is no number: the usage text, 1", {"a.lbm", "0", "16x"}, "", usage_text, 1,
+          "HUEDUMP: 16x: not an integer (parameter 3, the number of colors)\n"},
+         pictures,
+         {}},
+        {{"not an LBM file: 1", {"a.gif", "0", "16"}, "", "a.gif is not an LBM file.\r\n", 1,
+          "HUEDUMP: a.gif: not a picture name (the extension must be .LBM or .BBM)\n"},
+         pictures,
+         {}},
+        {{"nothing matches: 1", {"z*.lbm", "0", "16"}, "", "Can't find z*.lbm\r\n", 1,
+          "HUEDUMP: z*.lbm: no file matches\n"},
+         pictures,
+         {}},
+        {{"no such directory: 1", {"none/*.lbm", "0", "16"}, "", "Can't find none/*.lbm\r\n", 1,
+          "HUEDUMP: none/*.lbm: no such directory\n"},
+         pictures,
+         {}},
+        {{"a palette of that size is not there: 1", {"*.lbm", "0", "17"}, "", too_small("A.LBM"), 1,
+          "HUEDUMP: A.LBM: 17 colours from colour 0 asked; 4 bit planes hold 16\n"},
+         pictures,
+         {}},
+        {{"one picture extracted, one refused: 1", {"*.lbm", "0", "16"}, "", a_done + too_small("B.LBM"), 1,
+          "HUEDUMP: B.LBM: 3 bit planes; only pictures of 1, 2, 4 or 8 bit planes can be read\n"},
+         one_more(hand_made(3, colours)),
+         {{"a.pal", pal}}},
+        {{"a picture without a colour map: 1", {"*.lbm", "0", "16"}, "", a_done + too_small("B.LBM"), 1,
+          "HUEDUMP: B.LBM: no colour map (CMAP chunk) in the picture\n"},
+         one_more(with_form_length(form(bitmap_header(4)))),
+         {{"a.pal", pal}}},
+        {{"a colour map shorter than the range: 1", {"*.lbm", "0", "16"}, "", a_done + too_small("B.LBM"), 1,
+          "HUEDUMP: B.LBM: 16 colours from colour 0 asked; the colour map holds 8\n"},
+         one_more(hand_made(4, distinct_colours(8))),
+         {{"a.pal", pal}}},
+        {{"two pictures refused: a line each, 1", {"*.lbm", "0", "16"}, "", a_done + too_small("B.LBM") + too_small("C.LBM"),
+          1,
+          "HUEDUMP: B.LBM: 5 bit planes; only pictures of 1, 2, 4 or 8 bit planes can be read\n"
+          "HUEDUMP: C.LBM: 16 colours from colour 0 asked; 2 bit planes hold 4\n"},
+         and_then([&](const fs::path& dir) {
+             write_file(dir / "b.lbm", hand_made(5, colours));
+             write_file(dir / "c.lbm", hand_made(2, colours));
+         }),
          {{"a.pal", pal}}},
         {{"a picture too short: the report, 100", {"*.lbm", "0", "16"}, "",
-          a_done + "Runtime error 100 at 0005:0013.\r\n", 100, ""},
-         and_then([&](const fs::path& dir) { write_file(dir / "b.lbm", good.substr(0, 28)); }),
+          a_done + "Runtime error 100 at 0005:0013.\r\n", 100,
+          "HUEDUMP: B.LBM: the file ends too soon (reading the number of bit planes)\n"},
+         one_more(good.substr(0, 28)),
          {{"a.pal", pal}}},
         {{"a matching directory: the report, 5", {"*.lbm", "0", "16"}, "", a_done + "Runtime error 005 at 0005:0011.\r\n",
-          5, ""},
+          5, "HUEDUMP: B.LBM: access denied (opening the picture)\n"},
          and_then([&](const fs::path& dir) { fs::create_directory(dir / "b.lbm"); }),
          {{"a.pal", pal}}},
         {{"a palette file on a full device: the report, 101", {"*.lbm", "0", "16"}, "",
-          a_done + extracting("B.LBM", "B.PAL") + "Runtime error 101 at 0005:001A.\r\n", 101, ""},
+          a_done + extracting("B.LBM", "B.PAL") + "Runtime error 101 at 0005:001A.\r\n", 101,
+          "HUEDUMP: B.PAL: disk write error (writing the palette file)\n"},
          and_then([&](const fs::path& dir) {
              write_file(dir / "b.lbm", good);
              fs::create_symlink("/dev/full", dir / "b.pal");
@@ -699,10 +744,11 @@ TEST(HuedumpFailures, StandardOutputThatCannotBeWrittenEndsTheRun) {
         const char* before;  // shell text in front of the program
         const char* after;   // and behind it
         const char* status;
+        const char* reason;  // on standard error
     };
     const Row rows[] = {
-        {"a full device", "", " >/dev/full", "101"},
-        {"a closed pipe", "(sleep 0.3; exec ", ") | true", "162"},
+        {"a full device", "", " >/dev/full", "101", "disk write error"},
+        {"a closed pipe", "(sleep 0.3; exec ", ") | true", "162", "general failure"},
     };
     for (const Row& row : rows) {
         ScratchDir dir;
@@ -711,7 +757,10 @@ TEST(HuedumpFailures, StandardOutputThatCannotBeWrittenEndsTheRun) {
         std::string output = tool_test::shell("cd '" + dir.path().string() + "' && bash -c \"set -o pipefail; " +
                                               row.before + tool_test::shell_command(program) + " '*.lbm' 0 16" + row.after +
                                               "; echo status \\$?\"");
-        EXPECT_EQ(output, std::string("status ") + row.status + "\n") << row.name;
+        EXPECT_EQ(output, tool_test::in_host_line_ends(std::string("HUEDUMP: standard output: ") + row.reason +
+                                                       " (writing a message)\n") +
+                              "status " + row.status + "\n")
+            << row.name;
         EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())), tool_test::describe({{"a.lbm", picture}})) << row.name;
     }
 }

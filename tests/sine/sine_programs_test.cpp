@@ -23,6 +23,13 @@ struct Program {
     const std::vector<std::string>& usage;
 };
 
+// The lower-case name of a program, as its lines on standard error point to
+// its --help.
+std::string lower_case(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
 const Program wavetab{"WAVETAB", WAVETAB, sine_test::wavetab_usage};
 const Program wavestep{"WAVESTEP", WAVESTEP, sine_test::wavestep_usage};
 const Program* const programs[] = {&wavetab, &wavestep};
@@ -38,7 +45,8 @@ std::vector<std::string> split_lines(const std::string& text) {
 TEST(Usage, IsTheProgramsOwnTextInCodePage437) {
     for (const Program* program : programs) {
         tool_test::ScratchDir dir;
-        ToolCase row{program->name + " without parameters", {}, "", sine_test::program_bytes(program->usage), 1, ""};
+        ToolCase row{program->name + " without parameters", {}, "", sine_test::program_bytes(program->usage), 1,
+                     program->name + ": 0 parameters given, 8 expected (see " + lower_case(program->name) + " --help)\n"};
         EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program->path, row, dir.path())));
     }
 }
@@ -86,19 +94,26 @@ TEST(Usage, DrawsItsDiagramByTheColumnRule) {
 struct UsageCase {
     std::string name;
     std::vector<std::string> args;
+    std::string error;  // the line on standard error after "NAME: "; {name} is the program's lower-case name
 };
+
+std::string with_name(std::string text, const std::string& program_name) {
+    if (auto at = text.find("{name}"); at != std::string::npos) text.replace(at, 6, lower_case(program_name));
+    return text;
+}
 
 void PrintTo(const UsageCase& row, std::ostream* out) { *out << row.name; }
 
 class UsageText : public ::testing::TestWithParam<UsageCase> {};
 
-// Any fault, or any mix of faults: the usage text alone, no file, and the
-// status of a refusal.
+// Any fault, or any mix of faults: the usage text alone, no file, the
+// status of a refusal, and the first fault on standard error.
 TEST_P(UsageText, IsAllThatHappens) {
     for (const Program* program : programs) {
         tool_test::ScratchDir dir;
         ToolCase row{GetParam().name + " (" + program->name + ")", GetParam().args, "",
-                     sine_test::program_bytes(program->usage), 1, ""};
+                     sine_test::program_bytes(program->usage), 1,
+                     program->name + ": " + with_name(GetParam().error, program->name) + "\n"};
         EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program->path, row, dir.path())));
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << row.name << ": a file was made";
     }
@@ -107,22 +122,25 @@ TEST_P(UsageText, IsAllThatHappens) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, UsageText,
     ::testing::Values(
-        UsageCase{"seven_parameters", {"-ab", "t.inc", "8", "0", "255", "1", "0"}},
-        UsageCase{"nine_parameters", {"-ab", "t.inc", "8", "0", "255", "1", "0", "360", "1"}},
-        UsageCase{"name_with_a_blank_is_two_parameters", {"-ab", "my t.inc", "8", "0", "255", "1", "0", "360"}},
-        UsageCase{"command_in_capitals", {"-AB", "t.inc", "8", "0", "255", "1", "0", "360"}},
-        UsageCase{"command_with_a_character_more", {"-abx", "t.inc", "8", "0", "255", "1", "0", "360"}},
-        UsageCase{"command_without_dash", {"ab", "t.inc", "8", "0", "255", "1", "0", "360"}},
-        UsageCase{"entry_count_with_point", {"-ab", "t.inc", "10.0", "0", "255", "1", "0", "360"}},
-        UsageCase{"entry_count_with_exponent", {"-ab", "t.inc", "1e3", "0", "255", "1", "0", "360"}},
-        UsageCase{"entry_count_beyond_32_bits", {"-ab", "t.inc", "2147483648", "0", "255", "1", "0", "360"}},
-        UsageCase{"minimum_with_decimal_comma", {"-ab", "t.inc", "8", "1,5", "255", "1", "0", "360"}},
-        UsageCase{"maximum_beyond_largest_real", {"-ab", "t.inc", "8", "0", "1e39", "1", "0", "360"}},
-        UsageCase{"difference_exponent_beyond_63", {"-ab", "t.inc", "8", "0", "255", "1e64", "0", "360"}},
-        UsageCase{"start_angle_with_exponent_letter_alone", {"-ab", "t.inc", "8", "0", "255", "1", "1e", "360"}},
-        UsageCase{"end_angle_sign_alone", {"-ab", "t.inc", "8", "0", "255", "1", "0", "+"}},
-        UsageCase{"bad_minimum_good_end_angle", {"-ab", "t.inc", "8", "x", "255", "1", "0", "360"}},
-        UsageCase{"bad_command_and_bad_numbers", {"-AB", "t.inc", "8.", "1,5", "255", "1", "0", "--1"}}),
+        UsageCase{"seven_parameters", {"-ab", "t.inc", "8", "0", "255", "1", "0"},
+                  "7 parameters given, 8 expected (see {name} --help)"},
+        UsageCase{"nine_parameters", {"-ab", "t.inc", "8", "0", "255", "1", "0", "360", "1"},
+                  "9 parameters given, 8 expected (see {name} --help)"},
+        UsageCase{"name_with_a_blank_is_two_parameters", {"-ab", "my t.inc", "8", "0", "255", "1", "0", "360"},
+                  "9 parameters given, 8 expected (see {name} --help)"},
+        UsageCase{"command_in_capitals", {"-AB", "t.inc", "8", "0", "255", "1", "0", "360"}, "-AB: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)"},
+        UsageCase{"command_with_a_character_more", {"-abx", "t.inc", "8", "0", "255", "1", "0", "360"}, "-abx: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)"},
+        UsageCase{"command_without_dash", {"ab", "t.inc", "8", "0", "255", "1", "0", "360"}, "ab: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)"},
+        UsageCase{"entry_count_with_point", {"-ab", "t.inc", "10.0", "0", "255", "1", "0", "360"}, "10.0: not an integer (parameter 3, the number of entries)"},
+        UsageCase{"entry_count_with_exponent", {"-ab", "t.inc", "1e3", "0", "255", "1", "0", "360"}, "1e3: not an integer (parameter 3, the number of entries)"},
+        UsageCase{"entry_count_beyond_32_bits", {"-ab", "t.inc", "2147483648", "0", "255", "1", "0", "360"}, "2147483648: not an integer (parameter 3, the number of entries)"},
+        UsageCase{"minimum_with_decimal_comma", {"-ab", "t.inc", "8", "1,5", "255", "1", "0", "360"}, "1,5: not a real number within the range of a real (parameter 4, the minimum)"},
+        UsageCase{"maximum_beyond_largest_real", {"-ab", "t.inc", "8", "0", "1e39", "1", "0", "360"}, "1e39: not a real number within the range of a real (parameter 5, the maximum)"},
+        UsageCase{"difference_exponent_beyond_63", {"-ab", "t.inc", "8", "0", "255", "1e64", "0", "360"}, "1e64: not a real number within the range of a real (parameter 6, the minimum difference)"},
+        UsageCase{"start_angle_with_exponent_letter_alone", {"-ab", "t.inc", "8", "0", "255", "1", "1e", "360"}, "1e: not a real number within the range of a real (parameter 7, the start angle)"},
+        UsageCase{"end_angle_sign_alone", {"-ab", "t.inc", "8", "0", "255", "1", "0", "+"}, "+: not a real number within the range of a real (parameter 8, the end angle)"},
+        UsageCase{"bad_minimum_good_end_angle", {"-ab", "t.inc", "8", "x", "255", "1", "0", "360"}, "x: not a real number within the range of a real (parameter 4, the minimum)"},
+        UsageCase{"bad_command_and_bad_numbers", {"-AB", "t.inc", "8.", "1,5", "255", "1", "0", "--1"}, "-AB: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)"}),
     [](const auto& info) { return info.param.name; });
 
 struct TableRun {
@@ -130,18 +148,20 @@ struct TableRun {
     const Program* program;
     std::vector<std::string> args;  // the output file is t.inc
     std::string table;
+    std::string errors = "";  // a warning on standard error
 };
 
 void PrintTo(const TableRun& row, std::ostream* out) { *out << row.name; }
 
 class Tables : public ::testing::TestWithParam<TableRun> {};
 
-// A run that succeeds prints nothing, on either output; the file holds the
-// table.
+// A run that succeeds prints nothing on standard output, and nothing on
+// standard error but a warning of values its type does not hold; the file
+// holds the table.
 TEST_P(Tables, AreWrittenSilently) {
     const TableRun& run = GetParam();
     tool_test::ScratchDir dir;
-    ToolCase row{run.name, run.args, "", "", 0, ""};
+    ToolCase row{run.name, run.args, "", "", 0, run.errors};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(run.program->path, row, dir.path())));
     ASSERT_TRUE(std::filesystem::exists(dir / "t.inc")) << run.name;
     EXPECT_EQ(tool_test::escaped(tool_test::read_file(dir / "t.inc")), tool_test::escaped(run.table)) << run.name;
@@ -169,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         TableRun{"minimum_difference_4",
                  &wavetab,
                  {"-ab", "t.inc", "8", "0", "255", "4", "0", "360"},
-                 "\tdb\t 128, 216, 256, 216, 128,  36,   0,  36\r\n"},
+                 "\tdb\t 128, 216, 256, 216, 128,  36,   0,  36\r\n",
+                 "WAVETAB: t.inc: warning: values 0..256 written; a byte holds -128..255\n"},
         // $10 entries, "." is 0 and 2E+2 is 200: sixteen entries of 100.
         TableRun{"hexadecimal_count_point_and_exponent",
                  &wavetab,
@@ -200,6 +221,8 @@ const std::string question = "Overwrite? [Y]es, [N]o: ";
 const std::string cancelled = "ERROR: Operation cancelled.\r\n";
 const std::string old_contents = "old contents\r\n";
 const std::string new_table = "\tdb\t 128, 218, 255, 218, 128,  37,   0,  37\r\n";
+const std::string no_answer =
+    "t.inc: exists, and standard input ended before an answer; left as it was (--yes replaces it)";
 
 struct Answer {
     std::string name;
@@ -207,6 +230,7 @@ struct Answer {
     std::string output;
     std::string file;  // afterwards
     int status;        // 1 only when nobody answered
+    std::string error = "";  // then the line on standard error after "NAME: "
 };
 
 void PrintTo(const Answer& row, std::ostream* out) { *out << row.name; }
@@ -223,7 +247,7 @@ TEST_P(Confirmation, GuardsAnExistingFile) {
                      answer.input,
                      answer.output,
                      answer.status,
-                     ""};
+                     answer.error.empty() ? "" : program->name + ": " + answer.error + "\n"};
         EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program->path, row, dir.path())));
         std::string expected = answer.file;
         if (program == &wavestep && expected != old_contents)
@@ -241,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                              old_contents, 0},
                       Answer{"only_the_first_character_counts", "xY\nyes\n", warning + question + question, new_table,
                              0},
-                      Answer{"end_of_input_refuses", "", warning + question + cancelled, old_contents, 1}),
+                      Answer{"end_of_input_refuses", "", warning + question + cancelled, old_contents, 1, no_answer}),
     [](const auto& info) { return info.param.name; });
 
 // Every way a run of either program ends, with the status a script or a
@@ -270,13 +294,21 @@ TEST(Status, EachWayARunEndsGivesItsStatus) {
                 {{"replaced after y: 0", args("t.inc"), "y\n", asked, 0, ""}, old_file, {{"t.inc", table}}},
                 {{"N at the question: 0", args("t.inc"), "N\n", asked + cancelled, 0, ""}, old_file, {}},
                 {{"exactly --help: the usage text, 0", {"--help"}, "", usage, 0, ""}, nothing, {}},
-                {{"--help and more: the usage text, 1", {"--help", "-ab"}, "", usage, 1, ""}, nothing, {}},
+                {{"--help and more: the usage text, 1", {"--help", "-ab"}, "", usage, 1,
+                  named("2 parameters given, 8 expected (see " + lower_case(program->name) + " --help)")},
+                 nothing,
+                 {}},
                 {{"--version: the name and the version, 0", {"--version"}, "",
                   program->name + " " + SUITE_VERSION + "\r\n", 0, ""},
                  nothing,
                  {}},
-                {{"the usage text: 1", {}, "", usage, 1, ""}, nothing, {}},
-                {{"end of input at the question: 1", args("t.inc"), "", asked + cancelled, 1, ""}, old_file, {}},
+                {{"the usage text: 1", {}, "", usage, 1,
+                  named("0 parameters given, 8 expected (see " + lower_case(program->name) + " --help)")},
+                 nothing,
+                 {}},
+                {{"end of input at the question: 1", args("t.inc"), "", asked + cancelled, 1, named(no_answer)},
+                 old_file,
+                 {}},
                 {{"a missing directory: 3", args("gen/t.inc"), "", "", 3, named("gen/t.inc: path not found")},
                  nothing,
                  {}},
@@ -291,7 +323,8 @@ TEST(Status, EachWayARunEndsGivesItsStatus) {
                  nothing,
                  {}},
                 {{"the run-time error report keeps its number", {"-ab", "t.inc", "0", "0", "255", "1", "0", "360"}, "",
-                  "Runtime error 200 at 0003:0004.\r\n", 200, ""},
+                  "Runtime error 200 at 0003:0004.\r\n", 200,
+                  named("number of entries 0: division by zero (in the angle step)")},
                  nothing,
                  {{"t.inc", ""}}},
             });
@@ -305,6 +338,7 @@ struct Failure {
     std::string report;
     int status;
     std::string file;  // what the entries before the failure left
+    std::string why;   // the line on standard error after "NAME: "
 };
 
 void PrintTo(const Failure& row, std::ostream* out) { *out << row.name; }
@@ -314,7 +348,8 @@ class RuntimeError : public ::testing::TestWithParam<Failure> {};
 TEST_P(RuntimeError, EndsTheRunAfterTheTextWrittenBeforeIt) {
     const Failure& failure = GetParam();
     tool_test::ScratchDir dir;
-    ToolCase row{failure.name, failure.args, "", failure.report, failure.status, ""};
+    ToolCase row{failure.name, failure.args, "", failure.report, failure.status,
+                 failure.program->name + ": " + failure.why + "\n"};
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(failure.program->path, row, dir.path())));
     ASSERT_TRUE(std::filesystem::exists(dir / "t.inc")) << failure.name;
     EXPECT_EQ(tool_test::escaped(tool_test::read_file(dir / "t.inc")), tool_test::escaped(failure.file))
@@ -327,37 +362,43 @@ INSTANTIATE_TEST_SUITE_P(Limits, RuntimeError,
                                                    {"-ab", "t.inc", "0", "0", "255", "1", "0", "360"},
                                                    "Runtime error 200 at 0003:0004.\r\n",
                                                    200,
-                                                   ""},
+                                                   "",
+                                                   "number of entries 0: division by zero (in the angle step)"},
                                            Failure{"minimum_difference_0",
                                                    &wavestep,
                                                    {"-ab", "t.inc", "5", "0", "255", "0", "0", "360"},
                                                    "Runtime error 200 at 0003:0062.\r\n",
                                                    200,
-                                                   ""},
+                                                   "",
+                                                   "entry 0: minimum difference 0: division by zero"},
                                            Failure{"second_entry_beyond_32_bits",
                                                    &wavetab,
                                                    {"-ad", "t.inc", "8", "-4e9", "4e9", "1", "0", "360"},
                                                    "Runtime error 207 at 0003:0062.\r\n",
                                                    207,
-                                                   "\tdd\t          0"},
+                                                   "\tdd\t          0",
+                                                   "entry 1: value / minimum difference = 2828427125 is beyond 32 bits (-2147483648 to 2147483647)"},
                                            Failure{"table_value_beyond_32_bits",
                                                    &wavestep,
                                                    {"-ad", "t.inc", "8", "3e9", "3e9", "1e9", "0", "360"},
                                                    "Runtime error 207 at 0003:0063.\r\n",
                                                    207,
-                                                   ""},
+                                                   "",
+                                                   "entry 0: the table value 3000000000 is beyond 32 bits (-2147483648 to 2147483647)"},
                                            Failure{"amplitude_beyond_the_largest_real",
                                                    &wavetab,
                                                    {"-aw", "t.inc", "8", "-1.7e38", "1.7e38", "1", "0", "360"},
                                                    "Runtime error 205 at 0003:0002.\r\n",
                                                    205,
-                                                   ""},
+                                                   "",
+                                                   "the amplitude, (maximum - minimum) / 2, is beyond the largest real, 1.701411835e+38"},
                                            Failure{"steps_beyond_the_largest_real",
                                                    &wavetab,
                                                    {"-aw", "t.inc", "8", "0", "1e38", ".1", "90", "90"},
                                                    "Runtime error 205 at 0003:0062.\r\n",
                                                    205,
-                                                   ""}),
+                                                   "",
+                                                   "entry 0: value / minimum difference is beyond the largest real, 1.701411835e+38"}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(RuntimeErrorReport, FollowsTheConfirmation) {

@@ -65,6 +65,7 @@ TerminalRun run_on_terminal(const std::string& program, const std::vector<std::s
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return run;
 }
 
@@ -125,6 +126,7 @@ TerminalRun TerminalSession::wait() {
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
     run_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return run_;
 }
 

@@ -12,6 +12,7 @@ namespace tool_test {
 struct TerminalRun {
     std::string output;  // everything the program wrote, as the terminal shows it
     int status = -1;     // exit status; 128 + n for a signal n
+    int signal = 0;      // the signal that ended the program; 0 when it exited
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;

@@ -244,6 +244,7 @@ ToolResult RunningTool::wait() {
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
     result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result_;
 }
 

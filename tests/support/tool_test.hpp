@@ -89,6 +89,7 @@ struct ToolResult {
     std::string output;
     std::string errors;  // standard error, shown when a row fails
     int status = -1;     // exit status; 128 + n for a signal n
+    int signal = 0;      // the signal that ended the program; 0 when it exited
     bool timed_out = false;      // ended by the test after its time limit
     long peak_resident_kib = 0;  // set by run_tool_measuring_memory only
 };

@@ -39,6 +39,9 @@ const std::string asked = "WARNING: Output file already exists. Overwrite? [Y]es
 const std::string question = "Overwrite? [Y]es, [N]o: ";
 const std::string cancelled = "Operation cancelled.\r\n";
 const std::string left_out = "WARNING: Channels above 9 are left out.\r\n";
+// Lines on standard error.
+const std::string no_answer =
+    "TUNECONV: song.xat: exists, and standard input ended before an answer; left as it was (--yes replaces it)\n";
 
 const std::string old_tune = "old tune file";
 
@@ -148,13 +151,24 @@ TEST(TuneconvChecks, RelativeAgainstAbsolutePathIsTheSameFile) {
 
 TEST(TuneconvChecks, SourceThatCannotBeOpenedIsReportedAndNothingIsAsked) {
     run_scenes({
-        {{"missing source: no destination made", {"none.s3m", "song.xat"}, "y\n", cannot_open, 2, ""}, song_only, {}},
-        {{"missing source, existing destination: no question", {"none.s3m", "song.xat"}, "y\n", cannot_open, 2, ""},
+        {{"missing source: no destination made", {"none.s3m", "song.xat"}, "y\n", cannot_open, 2,
+          "TUNECONV: none.s3m: file not found\n"},
+         song_only,
+         {}},
+        {{"missing source, existing destination: no question", {"none.s3m", "song.xat"}, "y\n", cannot_open, 2,
+          "TUNECONV: none.s3m: file not found\n"},
          song_and_tune,
          {}},
-        {{"a directory as source", {"song.s3m", "song.xat"}, "y\n", cannot_open, 5, ""}, song_as_directory, {}},
-        {{"source in a missing directory", {"nodir/song.s3m", "song.xat"}, "y\n", cannot_open, 3, ""}, song_only, {}},
-        {{"source on a drive that does not exist", {"D:song.s3m", "song.xat"}, "y\n", cannot_open, 3, ""},
+        {{"a directory as source", {"song.s3m", "song.xat"}, "y\n", cannot_open, 5,
+          "TUNECONV: song.s3m: access denied (a directory)\n"},
+         song_as_directory,
+         {}},
+        {{"source in a missing directory", {"nodir/song.s3m", "song.xat"}, "y\n", cannot_open, 3,
+          "TUNECONV: nodir/song.s3m: path not found\n"},
+         song_only,
+         {}},
+        {{"source on a drive that does not exist", {"D:song.s3m", "song.xat"}, "y\n", cannot_open, 3,
+          "TUNECONV: D:song.s3m: path not found\n"},
          song_only,
          {}},
     });
@@ -306,19 +320,36 @@ TEST(TuneconvStatus, EachWayARunEndsGivesItsStatus) {
         {{"the channel warning: 0", {"wide.s3m", "wide.xat"}, "", left_out, 0, ""}, wide_song_only,
          {{"wide.xat", wide_tune}}},
         {{"exactly --help: the usage text, 0", {"--help"}, "", usage_text, 0, ""}, song_only, {}},
-        {{"--help and more: the usage text, 1", {"--help", "song.s3m", "song.xat"}, "", usage_text, 1, ""}, song_only,
+        {{"--help and more: the usage text, 1", {"--help", "song.s3m", "song.xat"}, "", usage_text, 1,
+          "TUNECONV: 3 parameters given, 2 expected (see tuneconv --help)\n"}, song_only,
          {}},
         {{"--version: the name and the version, 0", {"--version"}, "", version, 0, ""}, song_only, {}},
-        {{"--version and a destination is a conversion: 2", {"--version", "song.xat"}, "", cannot_open, 2, ""},
+        {{"--version and a destination is a conversion: 2", {"--version", "song.xat"}, "", cannot_open, 2,
+          "TUNECONV: --version: file not found\n"},
          song_only,
          {}},
-        {{"the usage text: 1", {"song.s3m"}, "", usage_text, 1, ""}, song_only, {}},
-        {{"the same file: 1", {"song.s3m", "SONG.S3M"}, "", same_file, 1, ""}, song_only, {}},
-        {{"end of input at the question: 1", {"song.s3m", "song.xat"}, "", asked + cancelled, 1, ""}, song_and_tune,
+        {{"the usage text: 1", {"song.s3m"}, "", usage_text, 1,
+          "TUNECONV: 1 parameter given, 2 expected (see tuneconv --help)\n"},
+         song_only,
          {}},
-        {{"a missing source: 2", {"none.s3m", "song.xat"}, "", cannot_open, 2, ""}, song_only, {}},
-        {{"a source in a missing directory: 3", {"nodir/song.s3m", "song.xat"}, "", cannot_open, 3, ""}, song_only, {}},
-        {{"a directory as source: 5", {"song.s3m", "song.xat"}, "", cannot_open, 5, ""}, song_as_directory, {}},
+        {{"the same file: 1", {"song.s3m", "SONG.S3M"}, "", same_file, 1,
+          "TUNECONV: song.s3m and SONG.S3M: one file named twice\n"},
+         song_only,
+         {}},
+        {{"end of input at the question: 1", {"song.s3m", "song.xat"}, "", asked + cancelled, 1, no_answer},
+         song_and_tune,
+         {}},
+        {{"a missing source: 2", {"none.s3m", "song.xat"}, "", cannot_open, 2, "TUNECONV: none.s3m: file not found\n"},
+         song_only,
+         {}},
+        {{"a source in a missing directory: 3", {"nodir/song.s3m", "song.xat"}, "", cannot_open, 3,
+          "TUNECONV: nodir/song.s3m: path not found\n"},
+         song_only,
+         {}},
+        {{"a directory as source: 5", {"song.s3m", "song.xat"}, "", cannot_open, 5,
+          "TUNECONV: song.s3m: access denied (a directory)\n"},
+         song_as_directory,
+         {}},
         {{"a destination in a missing directory: 3", {"song.s3m", "gen/song.xat"}, "", "", 3,
           "TUNECONV: gen/song.xat: path not found\n"},
          song_only,
@@ -398,7 +429,7 @@ TEST(TuneconvStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
         std::string tune;  // afterwards
     };
     const std::vector<Row> rows = {
-        {{"the source is piped standard input", {"{source}", "song.xat"}, "", asked + cancelled, 1, "",
+        {{"the source is piped standard input", {"{source}", "song.xat"}, "", asked + cancelled, 1, no_answer,
           tool_test::User::caller, limit},
          small_song,
          StreamKind::piped_standard_input,
@@ -424,7 +455,7 @@ TEST(TuneconvStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
 }
 
 // Ctrl-C as the POSIX host gives it: SIGINT.
-TEST(TuneconvOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
+TEST(TuneconvOverwrite, CtrlCAtTheQuestionEndsBySigintAndLeavesTheDestination) {
     if (!tool_test::require_host(tool_test::Host::posix)) return;
     ScratchDir dir;
     song_and_tune(dir.path());
@@ -432,7 +463,8 @@ TEST(TuneconvOverwrite, CtrlCAtTheQuestionEndsWith255AndLeavesTheDestination) {
     EXPECT_EQ(tool.read_until(asked), asked);
     tool.send_signal(SIGINT);
     tool_test::ToolResult result = tool.wait();
-    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.signal, SIGINT);
+    EXPECT_EQ(result.errors, "") << "Ctrl-C ends the run without a message";
     EXPECT_EQ(tool_test::escaped(result.output), tool_test::escaped(asked));
     EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())),
               tool_test::describe({{"song.s3m", small_song}, {"song.xat", old_tune}}));
@@ -464,13 +496,19 @@ TEST(TuneconvMemory, AnOutputImageThatCannotBeHadEndsTheRunWithError203) {
         return tool_test::shell("cd '" + dir.path().string() + "' && (ulimit -v " + std::to_string(kib) + "; '" +
                                 program + "' " + source + " out.xat </dev/null; echo \"exit $?\")");
     };
+    // The image: a header block of 21 paragraphs (64 + 256 bytes, no
+    // instruments, then the next paragraph) and 254 grids of 64 rows of 9
+    // cells of 5 bytes.
+    const std::string image_line = "TUNECONV: not enough memory: the image of the tune file needs " +
+                                   std::to_string(21 * 16 + 254 * 64 * 9 * 5) + " bytes\n";
     long limit = 0;
     for (long kib = 1024; kib <= 256 * 1024 && limit == 0; kib += 64)
         if (run_limited(kib, "song.s3m") == "exit 0\n" && tool_test::read_file(dir / "out.xat") == small_tune)
             limit = kib;
     ASSERT_GT(limit, 0) << "the small song did not convert under any limit up to 256 MiB";
     EXPECT_EQ(tool_test::escaped(run_limited(limit, "big.s3m")),
-              tool_test::escaped("Runtime error 203 at 0004:0004.\r\nexit 203\n"))
+              tool_test::escaped("Runtime error 203 at 0004:0004.\r\n" + tool_test::in_host_line_ends(image_line) +
+                                 "exit 203\n"))
         << "under a limit of " << limit << " KiB";
     EXPECT_EQ(tool_test::read_file(dir / "out.xat"), "") << "the destination is created, and stays empty";
 }
