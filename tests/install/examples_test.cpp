@@ -130,7 +130,7 @@ const std::vector<Document> documents = {
      fs::path(SOURCE_DIR) / "man/huedump.1",
      Format::manual_page,
      [](const fs::path& dir) {
-         copy_sample(dir, "title.lbm", "title.lbm");
+         copy_sample(dir, "title.ppm", "title.ppm");
          fs::create_directory(dir / "art");
          write_file(dir / "art/sea.bbm", picture_of_256_colours(1));
          write_file(dir / "art/sky.bbm", picture_of_256_colours(2));
