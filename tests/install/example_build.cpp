@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/support/tool_test.hpp"
 #include "tests/tune/expected_tune.hpp"
 #include "tests/tune/s3m_builder.hpp"
 
@@ -21,10 +22,18 @@ void copy_example(const fs::path& top) {
 }
 
 void copy_repository(const fs::path& top) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(SOURCE_DIR)) {
-        std::string name = entry.path().filename().string();
-        if (name == ".git" || name == "build" || name.starts_with("build-")) continue;
-        fs::copy(entry.path(), top / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    // The files git keeps, and new ones it does not ignore: what a checkout
+    // of this tree holds, without what a build or the example's build in
+    // examples/ left here.
+    std::string listed = tool_test::shell("git -C '" SOURCE_DIR "' ls-files -z --cached --others --exclude-standard");
+    for (std::size_t at = 0; at < listed.size();) {
+        std::size_t end = listed.find('\0', at);
+        fs::path name = listed.substr(at, end - at);
+        at = end + 1;
+        const fs::path from = fs::path(SOURCE_DIR) / name;
+        if (!fs::exists(fs::symlink_status(from))) continue;  // deleted, not yet committed
+        fs::create_directories((top / name).parent_path());
+        fs::copy(from, top / name, fs::copy_options::copy_symlinks);
     }
 }
 

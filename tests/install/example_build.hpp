@@ -12,8 +12,8 @@ namespace example_build {
 // examples/ and samples/ of this repository copied below `top`.
 void copy_example(const std::filesystem::path& top);
 
-// The repository as a fresh checkout has it, copied to `top`: everything
-// but the git data and the build directories (build/, build-*/).
+// The repository as a fresh checkout has it, copied to `top`: the files
+// that git keeps or would keep (none that it ignores, such as builds).
 void copy_repository(const std::filesystem::path& top);
 
 // The WAVETAB -ab table of `entries` steps of a whole turn from 0 to 255
