@@ -215,10 +215,10 @@ const std::vector<std::pair<std::string, std::string>> alternative_blocks = {
      "installs for the whole system (sudo apt); DebianPackage builds and unpacks the package"},
 };
 
-const std::string* alternative(const examples::Block& block) {
+bool alternative(const examples::Block& block) {
     for (const auto& [first_line, why] : alternative_blocks)
-        if (!block.lines.empty() && block.lines[0] == first_line) return &why;
-    return nullptr;
+        if (!block.lines.empty() && block.lines[0] == first_line) return true;
+    return false;
 }
 
 // A block of a reader's shell session: run in the directory where the
@@ -272,7 +272,7 @@ TEST(Readme, FollowedFromTheTopInstallsBuildsAndRunsTheExample) {
     std::size_t run = 0;
     for (const examples::Block& block : blocks) {
         if (block.info != "sh") continue;
-        if (alternative(block) != nullptr) continue;
+        if (alternative(block)) continue;
         ++run;
         tool_test::ToolResult result = run_block(block, home.path(), where);
         ASSERT_EQ(result.status, 0) << "the block\n" << block.text() << "fails:\n" << result.output;
@@ -304,7 +304,7 @@ TEST(Readme, FollowedFromTheTopInstallsBuildsAndRunsTheExample) {
 TEST(Readme, RunsOrNamesTheTestOfEachCommandBlock) {
     std::size_t alternatives = 0;
     for (const examples::Block& block : examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "README.md")))
-        if (block.info == "sh" && alternative(block) != nullptr) ++alternatives;
+        if (block.info == "sh" && alternative(block)) ++alternatives;
     EXPECT_EQ(alternatives, alternative_blocks.size()) << "an alternative is no longer in the README";
 }
 
