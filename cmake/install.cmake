@@ -2,7 +2,9 @@
 # and a lower-case link to it for Unix habits (DATA2SRC and data2src), the
 # manual pages under share/man/man1 (compressed, each also under the DOS
 # name), the copyright file and changelog under share/doc/dos-data-tools,
-# and a Debian package of all of it (cpack -G DEB) that lintian accepts.
+# the CMake package that finds the programs and runs them in a build
+# (share/cmake/DosDataTools, also written into the build tree), and a
+# Debian package of all of it (cpack -G DEB) that lintian accepts.
 # Included from the top CMakeLists.txt after the program folders.
 include(GNUInstallDirs)
 
@@ -35,7 +37,7 @@ file(MAKE_DIRECTORY ${dos_tools_link_dir} ${dos_tools_page_link_dir} ${dos_tools
 foreach(program ${DOS_TOOLS_PROGRAMS})
   string(TOLOWER ${program} lower)
   file(CREATE_LINK ${program} ${dos_tools_link_dir}/${lower} SYMBOLIC)
-  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${program} EXPORT DosDataToolsTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${dos_tools_link_dir}/${lower} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   if(IS_SYMLINK ${CMAKE_SOURCE_DIR}/man/${lower}.1)
@@ -51,6 +53,19 @@ foreach(program ${DOS_TOOLS_PROGRAMS})
   file(CREATE_LINK ${page}.1.gz ${dos_tools_page_link_dir}/${program}.1.gz SYMBOLIC)
   install(FILES ${dos_tools_page_link_dir}/${program}.1.gz DESTINATION ${dos_tools_man1dir})
 endforeach()
+
+# The CMake package: find_package(DosDataTools) in a project that uses
+# the programs, from an install or from this build tree
+# (-DDosDataTools_DIR=<this build tree>).
+include(CMakePackageConfigHelpers)
+set(dos_tools_cmake_dir ${CMAKE_INSTALL_DATADIR}/cmake/DosDataTools)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/DosDataToolsConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/DosDataToolsConfig.cmake ${CMAKE_BINARY_DIR}/DosDataToolsConfig.cmake COPYONLY)
+install(EXPORT DosDataToolsTargets NAMESPACE DosDataTools:: DESTINATION ${dos_tools_cmake_dir})
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/DosDataToolsConfig.cmake ${CMAKE_BINARY_DIR}/DosDataToolsConfigVersion.cmake
+        DESTINATION ${dos_tools_cmake_dir})
+export(EXPORT DosDataToolsTargets NAMESPACE DosDataTools:: FILE ${CMAKE_BINARY_DIR}/DosDataToolsTargets.cmake)
 
 dos_tools_compress(${CMAKE_SOURCE_DIR}/packaging/changelog changelog.gz)
 install(FILES ${dos_tools_compressed_dir}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright

@@ -1,7 +1,8 @@
 // Configuring the build on a machine without GoogleTest (hidden from
-// find_package here): the programs alone configure with
-// DOS_TOOLS_TESTS=OFF; with the tests wanted, configuring stops with a
-// message that names the Debian package to install and the switch.
+// find_package here): the programs alone configure, as they are by
+// default and with DOS_TOOLS_TESTS=OFF; with the tests wanted
+// (DOS_TOOLS_TESTS=ON), configuring stops with a message that names the
+// Debian package to install and the switch.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -45,9 +46,10 @@ TEST_P(WithoutGoogleTest, ConfiguresOrNamesWhatIsMissing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, WithoutGoogleTest,
-    ::testing::Values(ConfigureCase{"tests_off", {"-DDOS_TOOLS_TESTS=OFF"}, true, {"Generating done"}},
+    ::testing::Values(ConfigureCase{"by_default", {}, true, {"Generating done"}},
+                      ConfigureCase{"tests_off", {"-DDOS_TOOLS_TESTS=OFF"}, true, {"Generating done"}},
                       ConfigureCase{"tests_wanted",
-                                    {},
+                                    {"-DDOS_TOOLS_TESTS=ON"},
                                     false,
                                     {"The tests need GoogleTest, which was not found.",
                                      "Install the Debian package libgtest-dev",

@@ -86,7 +86,7 @@ std::vector<Block> markdown_blocks(std::string_view text) {
         bool fence = indent != std::string::npos && line.compare(indent, 3, "```") == 0;
         if (fence) {
             in_block = !in_block;
-            if (in_block) blocks.emplace_back();
+            if (in_block) blocks.push_back({line.substr(indent + 3), {}});
         } else if (in_block) {
             blocks.back().lines.push_back(line);
         }

@@ -12,6 +12,7 @@ namespace examples {
 
 // One displayed block, line by line, as the reader reads it.
 struct Block {
+    std::string info;  // a Markdown fence's info string: "sh", "make", ...
     std::vector<std::string> lines;
     std::string text() const;  // the lines, each ended by "\n"
 };

@@ -5,20 +5,22 @@
 // the CRs) compared with what the example shows; every nasm or Turbo
 // Pascal source fed to nasm or fpc -Mtp with the include file the session
 // before it wrote, and what comes out compared with values worked out
-// apart from the programs. The README's commands that call the programs
-// in build/ or build the example of examples/ are run from a copy of the
-// repository's top, the files of examples/ must be shown whole, and its
-// output of ./suite demo is compared with what the demo prints.
+// apart from the programs. The README is followed from the top as a
+// reader would, on a fresh copy of the repository: its command blocks in
+// turn, the install, the example's build and its run in DOSBox; the build
+// files of examples/ must be shown whole; and DEVELOPING.md's output of
+// ./suite demo is compared with what the demo prints.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <numbers>
-#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/install/example_build.hpp"
@@ -128,7 +130,7 @@ const std::vector<Document> documents = {
      fs::path(SOURCE_DIR) / "man/huedump.1",
      Format::manual_page,
      [](const fs::path& dir) {
-         copy_sample(dir, "title.lbm", "title.lbm");
+         copy_sample(dir, "title.ppm", "title.ppm");
          fs::create_directory(dir / "art");
          write_file(dir / "art/sea.bbm", picture_of_256_colours(1));
          write_file(dir / "art/sky.bbm", picture_of_256_colours(2));
@@ -205,134 +207,146 @@ std::vector<examples::Block> blocks_of(const Document& document) {
     return page.blocks;
 }
 
-// A command of the README run from the top of the repository, with the
-// programs where a build puts them; what it prints and writes as the
-// README's text says.
-struct RepositoryCommand {
+// The README's command blocks (```sh) that a reader does not paste as
+// printed when following it from the top, each with the test that runs
+// what it shows instead.
+const std::vector<std::pair<std::string, std::string>> alternative_blocks = {
+    {"cpack -G DEB --config build/CPackConfig.cmake -B build/package",
+     "installs for the whole system (sudo apt); DebianPackage builds and unpacks the package"},
+};
+
+bool alternative(const examples::Block& block) {
+    for (const auto& [first_line, why] : alternative_blocks)
+        if (!block.lines.empty() && block.lines[0] == first_line) return true;
+    return false;
+}
+
+// A block of a reader's shell session: run in the directory where the
+// block before it left the shell, stopping at the first command that
+// fails; the directory it ends in is kept for the next block.
+tool_test::ToolResult run_block(const examples::Block& block, const fs::path& home, const fs::path& where) {
+    std::string script = "set -e\ncd \"$(cat '" + where.string() + "')\"\n" + block.text() + "pwd > '" +
+                         where.string() + "'\n";
+    // Whatever a reader's login shell gives: ~/.local/bin on PATH once it
+    // exists. No display: DOSBox runs without a window and without sound.
+    tool_test::ToolCase run{block.text(),
+                            {"-i", "HOME=" + home.string(), "PATH=" + (home / ".local/bin").string() + ":/usr/bin:/bin",
+                             "LC_ALL=C", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "CMAKE_BUILD_PARALLEL_LEVEL=2",
+                             BASH_EXECUTABLE, "-c", "exec 2>&1 </dev/null; " + script},
+                            "",
+                            ""};
+    run.limit = std::chrono::minutes(8);
+    return tool_test::run_tool(ENV_EXECUTABLE, run, home);
+}
+
+const examples::Block* block_beginning(const std::vector<examples::Block>& blocks, const std::string& first_line) {
+    for (const examples::Block& block : blocks)
+        if (!block.lines.empty() && block.lines[0] == first_line) return &block;
+    return nullptr;
+}
+
+std::string with_crlf(const examples::Block& block) {
     std::string text;
-    std::optional<std::string> output;  // none: what the build tools print is not shown
-    std::function<void(const fs::path& top)> check;
-};
-
-// demo.bin of the example build in `dir`: the logo, the 16 entries of the
-// table, the tune the build made (2944 bytes, as the README says).
-void check_demo(const fs::path& top, const std::string& dir) {
-    std::string tune = read_file(top / dir / "tune.xat");
-    EXPECT_EQ(tune.size(), 2944u);
-    std::string demo = read_file(top / dir / "demo.bin");
-    EXPECT_EQ(demo.size(), 2996u);
-    EXPECT_EQ(tool_test::escaped(demo),
-              tool_test::escaped(example_build::demo_bin(read_file(top / "samples/logo.bin"), 16, tune)));
+    for (const std::string& line : block.lines) text += line + "\r\n";
+    return text;
 }
 
-const std::vector<RepositoryCommand> readme_commands = {
-    {"build/datainc/DATA2SRC -pb samples/logo.bin logo.inc", "",
-     [](const fs::path& top) {
-         EXPECT_EQ(tool_test::escaped(read_file(top / "logo.inc")),
-                   tool_test::escaped("   16,   0,  16,   0, 255, 254, 159, 243,\r\n"
-                                      "  159, 245, 159, 245, 159, 243, 128,   1,\r\n"
-                                      "  128,   1, 191, 253, 160,   5, 175, 245,\r\n"
-                                      "  160,   5, 175, 197, 160,   5, 160,   5,\r\n"
-                                      "  160,   5, 255, 255\r\n"));
-     }},
-    // "writes one line: TAB db TAB ` 128, 218, 255, 218, 128,  37,   0,  37` and CR LF"
-    {"build/sine/WAVETAB -ab sine.inc 8 0 255 1 0 360", "",
-     [](const fs::path& top) {
-         EXPECT_EQ(read_file(top / "sine.inc"), "\tdb\t 128, 218, 255, 218, 128,  37,   0,  37\r\n");
-     }},
-    // "prints nothing and writes the 2944 bytes ...: "XAT", 10h and the song's name"
-    {"build/tune/TUNECONV samples/tune.s3m tune.xat", "",
-     [](const fs::path& top) {
-         std::string tune = read_file(top / "tune.xat");
-         EXPECT_EQ(tune.size(), 2944u);
-         EXPECT_EQ(tool_test::escaped(tune.substr(0, 22)), tool_test::escaped("XAT\x10" "Floppy Drive Blues"));
-     }},
-    // "prints `Extracting palette from TITLE.LBM to TITLE.PAL` and writes title.pal"
-    {"cp samples/title.lbm . && build/palette/HUEDUMP '*.lbm' 0 16",
-     "Extracting palette from TITLE.LBM to TITLE.PAL\r\n",
-     [](const fs::path& top) {
-         const std::string first_lines =
-             "; first_color\t\tequ\t0\r\n; number_of_colors\tequ\t16\r\n\r\n\tdb\t63, 16,  0\t; 0\r\n";
-         EXPECT_EQ(read_file(top / "title.pal").substr(0, first_lines.size()), first_lines);
-     }},
-    // "Both make a demo.bin of 2996 bytes: the 36 bytes of the logo, the 16 of the table and the 2944 of the tune."
-    {"cd examples && make SUITE_BUILD=../build", std::nullopt, [](const fs::path& top) { check_demo(top, "examples"); }},
-    {"cmake -S examples -B build-examples -DSUITE_BUILD=$PWD/build && cmake --build build-examples", std::nullopt,
-     [](const fs::path& top) { check_demo(top, "build-examples"); }},
-};
+// The README followed from the top on a fresh copy of the repository, in
+// a scratch home: the programs built without the tests and installed into
+// ~/.local, the example built with make and then with CMake in the same
+// tree, its program run in DOSBox; what it writes is what the README shows
+// and what the samples and the formulas give.
+TEST(Readme, FollowedFromTheTopInstallsBuildsAndRunsTheExample) {
+    ASSERT_TRUE(installed_suite::tool_present(NASM_EXECUTABLE, "nasm"));
+    ASSERT_TRUE(installed_suite::tool_present(PPMTOILBM_EXECUTABLE, "netpbm"));
+    ASSERT_TRUE(installed_suite::tool_present(MAKE_EXECUTABLE, "make"));
+    ASSERT_TRUE(installed_suite::tool_present(DOSBOX_EXECUTABLE, "dosbox"));
+    const std::vector<examples::Block> blocks = examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "README.md"));
+    tool_test::ScratchDir home;
+    const fs::path top = home / "dos-data-tools";
+    fs::create_directory(top);
+    example_build::copy_repository(top);
+    const fs::path where = home / ".where";
+    write_file(where, top.string());
 
-// A line of a README block that runs from the top of the repository: the
-// programs where a build puts them, or the example build.
-bool runs_from_top(const std::string& line) {
-    for (const char* start : {"build/", "cd examples ", "cmake -S examples "})
-        if (line.rfind(start, 0) == 0) return true;
-    return line.find("&& build/") != std::string::npos;
-}
-
-// The top of the repository as the README's commands meet it: the samples
-// and the example, and the programs at their places in a build directory
-// named build/.
-void make_repository_top(const fs::path& top) {
-    example_build::copy_checkout(top);
-    for (const auto& program : installed_suite::built_programs()) {
-        fs::path place = top / "build" / fs::path(program.path).lexically_relative(BUILD_DIR);
-        fs::create_directories(place.parent_path());
-        fs::create_symlink(program.path, place);
+    std::size_t run = 0;
+    for (const examples::Block& block : blocks) {
+        if (block.info != "sh") continue;
+        if (alternative(block)) continue;
+        ++run;
+        tool_test::ToolResult result = run_block(block, home.path(), where);
+        ASSERT_EQ(result.status, 0) << "the block\n" << block.text() << "fails:\n" << result.output;
+        ASSERT_FALSE(result.timed_out) << block.text();
     }
-}
+    EXPECT_GE(run, 3u) << "the install, the example's build and its run";
 
-TEST(ReadmeCommands, PrintAndWriteWhatTheReadmeSays) {
-    std::set<std::string> run;
-    for (const examples::Block& block : examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "README.md"))) {
-        for (const std::string& line : block.lines) {
-            if (!runs_from_top(line)) continue;
-            SCOPED_TRACE(line);
-            const RepositoryCommand* command = nullptr;
-            for (const RepositoryCommand& candidate : readme_commands)
-                if (candidate.text == line) command = &candidate;
-            if (command == nullptr) {
-                ADD_FAILURE() << "a README command that no test runs";
-                continue;
-            }
-            tool_test::ScratchDir top;
-            make_repository_top(top.path());
-            tool_test::ScratchDir bin;
-            tool_test::ToolResult result = run_command(top.path(), bin.path(), line, 0);
-            if (command->output) {
-                EXPECT_EQ(tool_test::escaped(result.output), tool_test::escaped(*command->output));
-            }
-            EXPECT_EQ(result.status, 0) << result.output;
-            command->check(top.path());
-            run.insert(line);
-        }
+    // The install built the programs alone: no tests, so no GoogleTest.
+    EXPECT_TRUE(fs::exists(top / "build/datainc/DATA2SRC"));
+    EXPECT_FALSE(fs::exists(top / "build/tests")) << "the README's build builds the tests";
+    for (const auto& program : installed_suite::built_programs())
+        EXPECT_TRUE(fs::exists(home / (".local/bin/" + installed_suite::lower_case(program.name)))) << program.name;
+
+    const std::string logo = read_file(top / "samples/logo.bin");
+    const std::string picture = read_file(top / "samples/title.ppm");
+    for (const char* dir : {"examples", "build-examples"}) {
+        std::string program = read_file(top / dir / "demo.com");
+        EXPECT_NE(program.find(example_build::built_in_data(logo, 16, picture)), std::string::npos) << dir;
     }
-    for (const RepositoryCommand& command : readme_commands)
-        EXPECT_EQ(run.count(command.text), 1u) << "no longer in the README: " << command.text;
+    const examples::Block* shown = block_beginning(blocks, "logo.inc:");
+    ASSERT_NE(shown, nullptr) << "the README does not show SEEN.TXT";
+    ASSERT_TRUE(fs::exists(top / "examples/SEEN.TXT")) << "DEMO.COM wrote no SEEN.TXT";
+    EXPECT_EQ(read_file(top / "examples/SEEN.TXT"), with_crlf(*shown));
+    EXPECT_EQ(with_crlf(*shown), example_build::seen_txt(logo, 16, picture));
 }
 
-// The README shows every file of examples/ whole, as it is.
-TEST(ReadmeExampleBuild, ShowsEachFileOfTheExampleWhole) {
+// Every command block of the README is either followed above or an
+// alternative whose test is named.
+TEST(Readme, RunsOrNamesTheTestOfEachCommandBlock) {
+    std::size_t alternatives = 0;
+    for (const examples::Block& block : examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "README.md")))
+        if (block.info == "sh" && alternative(block)) ++alternatives;
+    EXPECT_EQ(alternatives, alternative_blocks.size()) << "an alternative is no longer in the README";
+}
+
+// "samples/title.lbm ... that netpbm's ppmtoilbm -fixplanes 4 made of
+// samples/title.ppm".
+TEST(Readme, TheSamplePictureIsTheWritersOfTheSamplePpm) {
+    tool_test::ScratchDir dir;
+    EXPECT_TRUE(tool_test::ilbm_by_writer(dir.path(), read_file(sample("title.ppm")), 4) == read_file(sample("title.lbm")));
+}
+
+// The README shows the build files of examples/ whole, as they are, and
+// of the program's source lines that stand in it one after another.
+TEST(ReadmeExampleBuild, ShowsTheBuildFilesWholeAndAnExcerptOfTheProgram) {
     std::vector<examples::Block> blocks = examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "README.md"));
-    std::size_t files = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(SOURCE_DIR) / "examples")) {
-        ++files;
-        std::string text = read_file(entry.path());
+    std::set<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(SOURCE_DIR) / "examples"))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"CMakeLists.txt", "Makefile", "demo.asm"}));
+    for (const char* build_file : {"Makefile", "CMakeLists.txt"}) {
+        std::string text = read_file(fs::path(SOURCE_DIR) / "examples" / build_file);
         bool shown = false;
         for (const examples::Block& block : blocks) shown = shown || block.text() == text;
-        EXPECT_TRUE(shown) << "the README does not show " << entry.path() << " as it is";
+        EXPECT_TRUE(shown) << "the README does not show examples/" << build_file << " as it is";
     }
-    EXPECT_GT(files, 0u);
+    std::string program = read_file(fs::path(SOURCE_DIR) / "examples/demo.asm");
+    const examples::Block* excerpt = nullptr;
+    for (const examples::Block& block : blocks)
+        if (block.info == "nasm") excerpt = &block;
+    ASSERT_NE(excerpt, nullptr) << "the README shows nothing of examples/demo.asm";
+    EXPECT_NE(program.find("\n" + excerpt->text()), std::string::npos) << "not lines of examples/demo.asm:\n"
+                                                                        << excerpt->text();
 }
 
-// The README shows what ./suite demo prints after its build; the demo's
+// DEVELOPING.md shows what ./suite demo prints after its build; the demo's
 // show_demo run on this build must print it.
-TEST(ReadmeDemo, ShowsWhatTheDemoPrints) {
+TEST(DeveloperGuideDemo, ShowsWhatTheDemoPrints) {
     const examples::Block* shown = nullptr;
-    std::vector<examples::Block> blocks = examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "README.md"));
+    std::vector<examples::Block> blocks = examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "DEVELOPING.md"));
     for (const examples::Block& block : blocks)
         if (!block.lines.empty() && block.lines[0].rfind("== samples/logo.bin", 0) == 0) shown = &block;
-    ASSERT_NE(shown, nullptr) << "the README shows no output of ./suite demo";
-    // The README spells out TAB as <TAB> and CR LF as <CR><LF>, as the demo does.
+    ASSERT_NE(shown, nullptr) << "DEVELOPING.md shows no output of ./suite demo";
+    // TAB is spelt out as <TAB> and CR LF as <CR><LF>, as the demo does.
     tool_test::ScratchDir dir;
     tool_test::ToolCase demo{"show_demo",
                              {"-i", "PATH=/usr/bin:/bin", "LC_ALL=C", "TMPDIR=" + dir.path().string(), BASH_EXECUTABLE,
@@ -342,7 +356,7 @@ TEST(ReadmeDemo, ShowsWhatTheDemoPrints) {
     tool_test::ToolResult result = tool_test::run_tool(ENV_EXECUTABLE, demo, dir.path());
     EXPECT_EQ(result.status, 0);
     std::vector<std::string> lines = examples::terminal_lines(result.output);
-    EXPECT_TRUE(examples::shows(shown->lines, lines)) << "README:\n" << numbered(shown->lines) << "demo:\n" << numbered(lines);
+    EXPECT_TRUE(examples::shows(shown->lines, lines)) << "DEVELOPING.md:\n" << numbered(shown->lines) << "demo:\n" << numbered(lines);
 }
 
 class DocumentExamples : public ::testing::TestWithParam<Document> {};

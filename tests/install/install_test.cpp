@@ -1,7 +1,8 @@
 // The installed suite as a user gets it: cmake --install into a scratch
 // prefix, and the Debian package of cpack -G DEB unpacked into a scratch
 // root. Both must hold every program under its DOS name and a lower-case
-// link to it, and every manual page; the programs must run from there.
+// link to it, every manual page and the programs' CMake package; the
+// programs must run from there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,14 +98,38 @@ const std::vector<ProgramJob> jobs = {
       {{"song.xat", empty_song_tune()}}}},
 };
 
+// The file of the CMake package that cmake writes at install time: shown
+// as the imported programs it defines, which each must be.
+const std::string imported_programs = "<DosDataTools:: of each program>";
+
+bool defines_each_program(const std::string& text) {
+    for (const auto& program : installed_suite::built_programs())
+        if (text.find("add_executable(DosDataTools::" + program.name + " IMPORTED)") == std::string::npos &&
+            text.find("\"${_IMPORT_PREFIX}/bin/" + program.name + "\"") == std::string::npos)
+            return false;
+    return true;
+}
+
+// The listing of an installed tree, the exported targets shown as
+// imported_programs when they define every program.
+Files installed_listing(const fs::path& root, const std::string& prefix) {
+    Files files = installed_suite::listing(root);
+    for (const char* exported : {"DosDataToolsTargets.cmake", "DosDataToolsTargets-release.cmake"}) {
+        auto file = files.find(prefix + "share/cmake/DosDataTools/" + exported);
+        if (file != files.end() && defines_each_program(file->second)) file->second = imported_programs;
+    }
+    return files;
+}
+
 // What an installed tree under `root` (a prefix) must hold for the
 // programs of this build; the programs themselves are shown as "<program>".
 Files expected_tree(const std::string& root) {
     std::string bin = root + "bin";
     std::string man1 = root + "share/man/man1";
     std::string doc = root + "share/doc/dos-data-tools";
+    std::string package = root + "share/cmake/DosDataTools";
     Files files;
-    for (std::string directory : {bin, man1, doc}) {
+    for (std::string directory : {bin, man1, doc, package}) {
         for (fs::path part = directory; !part.empty(); part = part.parent_path()) files[part.string()] = "<directory>";
     }
     for (const auto& program : installed_suite::built_programs()) {
@@ -121,13 +146,17 @@ Files expected_tree(const std::string& root) {
     files[doc + "/copyright"] = tool_test::read_file(fs::path(SOURCE_DIR) / "packaging/copyright");
     files[doc + "/changelog.gz"] =
         installed_suite::gzip_of(tool_test::read_file(fs::path(SOURCE_DIR) / "packaging/changelog"));
+    files[package + "/DosDataToolsConfig.cmake"] = tool_test::read_file(fs::path(SOURCE_DIR) / "cmake/DosDataToolsConfig.cmake");
+    files[package + "/DosDataToolsConfigVersion.cmake"] = tool_test::read_file(fs::path(BUILD_DIR) / "DosDataToolsConfigVersion.cmake");
+    files[package + "/DosDataToolsTargets.cmake"] = imported_programs;
+    files[package + "/DosDataToolsTargets-release.cmake"] = imported_programs;
     return files;
 }
 
 TEST(InstalledTree, HoldsEachProgramItsLowerCaseLinkAndItsPage) {
     ScratchDir prefix;
     installed_suite::install_into(prefix.path());
-    EXPECT_EQ(tool_test::describe(installed_suite::listing(prefix.path())), tool_test::describe(expected_tree("")));
+    EXPECT_EQ(tool_test::describe(installed_listing(prefix.path(), "")), tool_test::describe(expected_tree("")));
     for (const auto& program : installed_suite::built_programs()) {
         EXPECT_TRUE(tool_test::read_file(prefix / ("bin/" + program.name)) == tool_test::read_file(program.path))
             << program.name << " is installed with other bytes than were built";
@@ -189,7 +218,7 @@ TEST(DebianPackage, InstallsEachProgramItsLinkAndItsPageUnderUsr) {
 
     fs::path root = work / "root";
     tool_test::shell("'" DPKG_DEB_EXECUTABLE "' -x " + package + " '" + root.string() + "'");
-    EXPECT_EQ(tool_test::describe(installed_suite::listing(root)), tool_test::describe(expected_tree("usr/")));
+    EXPECT_EQ(tool_test::describe(installed_listing(root, "usr/")), tool_test::describe(expected_tree("usr/")));
     for (const ProgramJob& job : jobs) {
         SCOPED_TRACE(job.program);
         tool_test::run_scenes((root / ("usr/bin/" + job.program)).string(), {job.scene});

@@ -1,7 +1,8 @@
 // The manual pages in man/ as man shows them: no warning from the
 // formatter on a UTF-8 terminal nor on a plain ASCII one, no line wider
 // than 80 columns, every section a reader looks for, every message of the
-// program, and its usage text exactly as the program prints it.
+// program, its options and Ctrl-C's status, and its usage text exactly as
+// the program prints it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -142,7 +143,8 @@ TEST_P(ManualPageContents, NamesEverySectionAndEveryMessage) {
     std::vector<std::string> lines = lines_of(text, "\n");
     std::set<std::string> headings(lines.begin(), lines.end());
     for (const char* section :
-         {"NAME", "SYNOPSIS", "DESCRIPTION", "DIAGNOSTICS", "EXIT STATUS", "FILES", "EXAMPLES", "NOTES", "SEE ALSO"})
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "MESSAGES", "DIAGNOSTICS", "EXIT STATUS", "FILES", "EXAMPLES",
+          "NOTES", "SEE ALSO"})
         EXPECT_EQ(headings.count(section), 1u) << row.page << " has no section " << section;
     std::string joined = one_blank_each(text);
     for (const std::string& message : row.texts)
@@ -150,23 +152,28 @@ TEST_P(ManualPageContents, NamesEverySectionAndEveryMessage) {
 }
 
 const std::string overwrite_warning = "WARNING: Output file already exists. ";
+// Each page's synopsis and options, and its standard-error lines.
+const std::string yes_option = "[--yes]";
+const std::string stderr_lines = "writes at least one line NAME: subject: reason on standard error.";
+const std::string ctrl_c = "the signal SIGINT, which the shell shows as 130";
 const std::string overwrite_question = "Overwrite? [Y]es, [N]o: ";
 
 INSTANTIATE_TEST_SUITE_P(
     EachPage, ManualPageContents,
     ::testing::Values(
         ContentCase{"data2src.1",
-                    {"ERROR: Invalid command.", "ERROR: Source and destination files must be different.",
+                    {yes_option, stderr_lines, ctrl_c, "ERROR: Invalid command.", "ERROR: Source and destination files must be different.",
                      "ERROR: File not found.", overwrite_warning, overwrite_question, "ERROR: Operation cancelled."}},
         ContentCase{"wavetab.1",
-                    {overwrite_warning, overwrite_question, "ERROR: Operation cancelled.",
+                    {yes_option, stderr_lines, ctrl_c, overwrite_warning, overwrite_question, "ERROR: Operation cancelled.",
                      "Runtime error NNN at 0003:SSSS."}},
         ContentCase{"huedump.1",
-                    {"picture is not an LBM file.", "Can't find picture",
+                    {yes_option, stderr_lines, ctrl_c, "Only pictures of 1, 2, 4 or 8 bit planes can be read",
+                     "ppmtoilbm -fixplanes 4 title.ppm > title.lbm", "picture is not an LBM file.", "Can't find picture",
                      "Cannot extract a palette of that size from file", "Extracting palette from file to palette-file",
                      "Runtime error NNN at 0005:SSSS.", "huedump '*.lbm' 0 16"}},
         ContentCase{"tuneconv.1",
-                    {"ERROR: Source and destination files must be different.", "ERROR: Could not open source file.",
+                    {yes_option, stderr_lines, ctrl_c, "ERROR: Source and destination files must be different.", "ERROR: Could not open source file.",
                      "WARNING: Source file is too big.", overwrite_warning, overwrite_question, "Operation cancelled.",
                      "WARNING: Channels above 9 are left out.", "Runtime error 203 at 0004:0001.",
                      "Runtime error 203 at 0004:0004."}}),
