@@ -1,28 +1,62 @@
-// The directory search of a wildcard pattern, one match at a time.
+// The directory search of a wildcard pattern, one match at a time, over
+// the host's listing of a directory. The split of the pattern, the DOS
+// wildcard rule, the attribute mask and the order of the matches are
+// written here once, the same on every host.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "host/dos.hpp"
+#include "common/failure.hpp"
+#include "host/attributes.hpp"
 
 namespace common {
 
-using SearchMatch = dos::DirectoryEntry;
+namespace attribute = dos::attribute;
+
+// A path or pattern as typed, taken apart: the directory part up to and
+// including its last "\", "/" or ":"; the extension from the last "." of
+// the rest on, with the dot (empty without one); the name part between.
+struct NameParts {
+    std::string_view directory;
+    std::string_view name;
+    std::string_view extension;
+};
+
+NameParts split_name(std::string_view path);
+
+// The DOS wildcard rule, without the 8.3 length limits: pattern and name
+// are each split at their last "." into a name field and an extension
+// field; within a field "?" matches one character or the end of the
+// field, "*" the rest of the field, and a-z compare without case.
+bool matches_wildcard(std::string_view pattern, std::string_view name);
+
+// One entry found by the search.
+struct SearchMatch {
+    std::string name;       // as DOS reports it: the host name with a-z upper-cased
+    std::string host_name;  // the entry's own spelling, to open it by (EntryName)
+    std::uint8_t attributes = 0;
+};
 
 class DirectorySearch {
 public:
-    // Starts the search over entries of every kind (read-only, hidden,
-    // system, volume label, directory, archive); Failure::none when it
-    // found a match.
-    dos::Failure find_first(std::string_view pattern);
+    // Starts the search: the entries of the pattern's directory that match
+    // its last name and whose hidden, system and directory attributes are
+    // all in the mask, in ascending byte order of their host names.
+    // Failure::none when it found one; Failure::no_more_files when nothing
+    // matches; Failure::path_not_found for a directory that cannot be
+    // listed.
+    Failure find_first(std::string_view pattern, std::uint8_t attributes = attribute::all);
     // Failure::none when it found a further match.
-    dos::Failure find_next();
+    Failure find_next();
     // The match the last successful call found.
-    const SearchMatch& match() const { return match_; }
+    const SearchMatch& match() const { return matches_[next_ - 1]; }
 
 private:
-    dos::SearchState state_;
-    SearchMatch match_;
+    std::vector<SearchMatch> matches_;
+    std::size_t next_ = 0;
 };
 
 }  // namespace common

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/attributes.hpp"
 #include "host/failure.hpp"
 
 namespace dos {
@@ -22,17 +23,6 @@ inline constexpr Handle no_handle = -1;
 
 enum class Access { read_only, read_write };
 
-// Directory entry attributes, as the directory search reports them and
-// takes them in its mask.
-namespace attribute {
-inline constexpr std::uint8_t read_only = 0x01;
-inline constexpr std::uint8_t hidden = 0x02;
-inline constexpr std::uint8_t system = 0x04;
-inline constexpr std::uint8_t volume_label = 0x08;
-inline constexpr std::uint8_t directory = 0x10;
-inline constexpr std::uint8_t archive = 0x20;
-inline constexpr std::uint8_t all = 0x3F;
-}  // namespace attribute
 
 // Start of every program: Ctrl-C ends it at once (by SIGINT on a POSIX
 // host, with status 255 on Windows), a closed pipe and
@@ -82,33 +72,18 @@ bool is_stream(Handle handle);
 // answers and the file would take bytes from each other.
 bool is_console_input(Handle handle);
 
-// One entry found by the directory search.
-struct DirectoryEntry {
-    std::string name;       // as DOS reports it: the host name with a-z upper-cased
-    std::string host_name;  // the entry's own spelling, to open it by (EntryPath)
+// One entry of a directory as the host lists it: its own spelling (to open
+// it by, see EntryPath) and its DOS attributes.
+struct ListedEntry {
+    std::string host_name;
     std::uint8_t attributes = 0;
 };
 
-// The state of one directory search (the DOS search record): the matches
-// of the pattern, listed once when the search starts.
-struct SearchState {
-    std::vector<DirectoryEntry> matches;
-    std::size_t next = 0;
-};
-
-// The first entry of the pattern's directory that matches its last name
-// (wildcards "?" and "*") and whose hidden, system and directory
-// attributes are all in the mask; then each next one, in ascending byte
-// order of the host names. No match: Failure::no_more_files; a directory
-// that cannot be listed: Failure::path_not_found.
-Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attributes, SearchState& state);
-Result<DirectoryEntry> find_next(SearchState& state);
-
-// The DOS wildcard rule, without the 8.3 length limits: pattern and name
-// are each split at their last "." into a name field and an extension
-// field; within a field "?" matches one character or the end of the
-// field, "*" the rest of the field, and a-z compare without case.
-bool matches_wildcard(std::string_view pattern, std::string_view name);
+// Every entry of a directory but "." and "..", in the host's own order;
+// the directory is a DOS path as above (empty: the current directory). A
+// directory that cannot be listed: Failure::path_not_found. Matching, the
+// attribute mask and the order of a search are the caller's.
+Result<std::vector<ListedEntry>> list_directory(std::string_view directory);
 
 // Whether a DOS path names an existing directory (which a file call
 // refuses with Failure::access_denied, as a file without permission).

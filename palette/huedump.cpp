@@ -81,7 +81,7 @@ common::Outcome extract_palettes(common::Session& session) {
     if (!count) return print_usage(console, not_a_number(parameters, 3, "number of colors"));
 
     std::string_view pattern = parameters[1];
-    palette::PatternParts parts = palette::split_pattern(pattern);
+    palette::PatternParts parts = common::split_name(pattern);
     if (!palette::is_picture_extension(parts.extension))
         return refuse(console, std::string(pattern) + " is not an LBM file.", palette::PaletteStep::refusal_line,
                       std::string(pattern) + ": not a picture name (the extension must be .LBM or .BBM)");

@@ -19,13 +19,6 @@ std::string_view extension_of(std::string_view name) {
 
 }  // namespace
 
-PatternParts split_pattern(std::string_view pattern) {
-    auto last_separator = pattern.find_last_of("\\/:");
-    std::size_t name_start = last_separator == std::string_view::npos ? 0 : last_separator + 1;
-    std::string_view bare = pattern.substr(name_start);
-    return {pattern.substr(0, name_start), name_part(bare), extension_of(bare)};
-}
-
 bool is_picture_extension(std::string_view extension) {
     return ascii::equal_ignoring_case(extension, ".LBM") || ascii::equal_ignoring_case(extension, ".BBM");
 }

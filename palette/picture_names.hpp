@@ -11,16 +11,8 @@
 
 namespace palette {
 
-// A pattern as typed. The directory part runs up to and including the
-// last "\", "/" or ":"; the extension is everything from the last "." of
-// the rest on (empty without one); the name part lies between.
-struct PatternParts {
-    std::string_view directory;
-    std::string_view name;
-    std::string_view extension;
-};
-
-PatternParts split_pattern(std::string_view pattern);
+// A pattern as typed, taken apart by common::split_name.
+using PatternParts = common::NameParts;
 
 // ".LBM" or ".BBM" in any letter case; wildcards in it do not count.
 bool is_picture_extension(std::string_view extension);

@@ -4,7 +4,6 @@
 #include "host/dos.hpp"
 
 #include "host/ascii.hpp"
-#include "host/listing.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -309,32 +308,26 @@ bool is_console_input(Handle handle) {
            file.st_dev == input.st_dev && file.st_ino == input.st_ino;
 }
 
-Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attributes, SearchState& state) {
-    state = SearchState{};
-    auto name_start = pattern.find_last_of("\\/:");
-    std::string_view directory = name_start == std::string_view::npos ? std::string_view() : pattern.substr(0, name_start + 1);
-    std::string_view wanted = pattern.substr(directory.size());
+Result<std::vector<ListedEntry>> list_directory(std::string_view directory) {
     auto host = host_path(directory.empty() ? std::string_view(".") : directory);
     if (!host) return {{}, Failure::path_not_found};
     DIR* dir = ::opendir(host->c_str());
     if (dir == nullptr) return {{}, Failure::path_not_found};
     std::string prefix = host->back() == '/' ? *host : *host + '/';
+    std::vector<ListedEntry> entries;
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || !matches_wildcard(wanted, name)) continue;
+        if (name == "." || name == "..") continue;
         std::string path = prefix + std::string(name);
         struct stat st;
         if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) continue;
-        std::uint8_t found = S_ISDIR(st.st_mode) ? attribute::directory : attribute::archive;
-        if (name.front() == '.') found |= attribute::hidden;
-        if (!S_ISDIR(st.st_mode) && read_only(path, st)) found |= attribute::read_only;
-        // As DOS: hidden, system and directory entries only when asked for.
-        constexpr std::uint8_t special = attribute::hidden | attribute::system | attribute::directory;
-        if ((found & special & ~attributes) != 0) continue;
-        state.matches.push_back({ascii::upper_cased(name), std::string(name), found});
+        std::uint8_t attributes = S_ISDIR(st.st_mode) ? attribute::directory : attribute::archive;
+        if (name.front() == '.') attributes |= attribute::hidden;
+        if (!S_ISDIR(st.st_mode) && read_only(path, st)) attributes |= attribute::read_only;
+        entries.push_back({std::string(name), attributes});
     }
     ::closedir(dir);
-    return first_match(state);
+    return {std::move(entries), Failure::none};
 }
 
 bool is_directory(std::string_view path) {

@@ -6,7 +6,6 @@
 #include "host/dos.hpp"
 
 #include "host/ascii.hpp"
-#include "host/listing.hpp"
 #include "host/windows/wide_text.hpp"
 
 #include <algorithm>
@@ -314,13 +313,10 @@ bool is_console_input(Handle handle) {
     return file && file == identity_of(input);
 }
 
-Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attributes, SearchState& state) {
-    state = SearchState{};
-    auto name_start = pattern.find_last_of("\\/:");
-    std::string_view directory = name_start == std::string_view::npos ? std::string_view() : pattern.substr(0, name_start + 1);
-    std::string_view wanted = pattern.substr(directory.size());
-    // The whole directory is listed and matched by the DOS rule here: the
-    // system's own pattern matching would also match 8.3 short names.
+Result<std::vector<ListedEntry>> list_directory(std::string_view directory) {
+    // The whole directory is listed, and matched by the DOS rule above the
+    // host: the system's own pattern matching would also match 8.3 short
+    // names.
     std::wstring listing = win32_path(directory);
     if (!listing.empty() && !is_separator(listing.back()) && listing.back() != L':') listing += L'\\';
     listing += L'*';
@@ -329,22 +325,18 @@ Result<DirectoryEntry> find_first(std::string_view pattern, std::uint8_t attribu
     if (search == INVALID_HANDLE_VALUE) {
         DWORD error = ::GetLastError();
         // A drive root with nothing on it has no "." either.
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return {{}, Failure::no_more_files};
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return {{}, Failure::none};
         return {{}, Failure::path_not_found};
     }
-    constexpr std::uint8_t special = attribute::hidden | attribute::system | attribute::directory;
+    std::vector<ListedEntry> entries;
     do {
         if (is_dot_entry(found.cFileName)) continue;
-        std::string name = wide::to_utf8(found.cFileName);
-        if (!matches_wildcard(wanted, name)) continue;
         // The DOS attribute bits are the low bits of the Win32 ones.
-        auto own = static_cast<std::uint8_t>(found.dwFileAttributes & attribute::all & ~attribute::volume_label);
-        // As DOS: hidden, system and directory entries only when asked for.
-        if ((own & special & ~attributes) != 0) continue;
-        state.matches.push_back({ascii::upper_cased(name), std::move(name), own});
+        auto attributes = static_cast<std::uint8_t>(found.dwFileAttributes & attribute::all & ~attribute::volume_label);
+        entries.push_back({wide::to_utf8(found.cFileName), attributes});
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
-    return first_match(state);
+    return {std::move(entries), Failure::none};
 }
 
 bool is_directory(std::string_view path) {

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/dos.hpp"
+#include "common/search.hpp"
 #include "tests/fuzz/property.hpp"
 
 namespace {
@@ -52,7 +52,7 @@ bool is_wildcard(char c) { return c == '?' || c == '*'; }
 bool has_wildcard(std::string_view text) { return text.find_first_of("?*") != std::string_view::npos; }
 bool equal_ignoring_case(std::string_view a, std::string_view b) { return changed(a, upper) == changed(b, upper); }
 
-bool matches(std::string_view pattern, std::string_view name) { return dos::matches_wildcard(pattern, name); }
+bool matches(std::string_view pattern, std::string_view name) { return common::matches_wildcard(pattern, name); }
 
 void require_match(bool got, bool expected, std::string_view property, std::string_view pattern, std::string_view name) {
     if (got != expected)

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <unistd.h>
 
+#include "common/search.hpp"
 #include "host/dos.hpp"
 #include "tests/support/tool_test.hpp"
 
@@ -160,15 +161,15 @@ TEST(Wildcards, TheDosRuleOnNamesOfAnyLength) {
         {"TITLE.LBM", "TITLE.LBM.BAK", false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(dos::matches_wildcard(row.pattern, row.name), row.matches) << row.pattern << " against " << row.name;
+        EXPECT_EQ(common::matches_wildcard(row.pattern, row.name), row.matches) << row.pattern << " against " << row.name;
 }
 
 // The DOS names a search reports, in order.
 std::vector<std::string> found_names(const std::string& pattern, std::uint8_t attributes = dos::attribute::all) {
     std::vector<std::string> names;
-    dos::SearchState state;
-    for (auto found = dos::find_first(pattern, attributes, state); found.ok(); found = dos::find_next(state))
-        names.push_back(found.value.name + "=" + found.value.host_name);
+    common::DirectorySearch search;
+    for (auto failure = search.find_first(pattern, attributes); !dos::failed(failure); failure = search.find_next())
+        names.push_back(search.match().name + "=" + search.match().host_name);
     return names;
 }
 
@@ -192,12 +193,11 @@ TEST(Search, MatchesInByteOrderOfTheHostNamesWithEveryKindOfEntry) {
 
 TEST(Search, NoMatchAndNoDirectoryAreFailures) {
     tool_test::ScratchDir dir;
-    dos::SearchState state;
-    EXPECT_EQ(dos::find_first(dos_path(dir / "*.lbm"), dos::attribute::all, state).failure, dos::Failure::no_more_files);
-    EXPECT_EQ(dos::find_first(dos_path(dir / "none" / "*.lbm"), dos::attribute::all, state).failure,
-              dos::Failure::path_not_found);
-    EXPECT_EQ(dos::find_first("D:\\*.LBM", dos::attribute::all, state).failure, dos::Failure::path_not_found);
-    EXPECT_EQ(dos::find_next(state).failure, dos::Failure::no_more_files);
+    common::DirectorySearch search;
+    EXPECT_EQ(search.find_first(dos_path(dir / "*.lbm")), dos::Failure::no_more_files);
+    EXPECT_EQ(search.find_first(dos_path(dir / "none" / "*.lbm")), dos::Failure::path_not_found);
+    EXPECT_EQ(search.find_first("D:\\*.LBM"), dos::Failure::path_not_found);
+    EXPECT_EQ(search.find_next(), dos::Failure::no_more_files);
 }
 
 TEST(Failures, HostConditionsGiveDosNumbers) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "common/search.hpp"
 #include "host/dos.hpp"
 #include "host/windows/wide_text.hpp"
 #include "tests/support/tool_test.hpp"
@@ -129,11 +130,10 @@ TEST(Names, TravelAsUtf8AndReachTheSystemAsUtf16) {
     // Every byte as written: no text mode anywhere.
     EXPECT_EQ(read_file(dir.path() / fs::path(L"Gr\u00FC\u00DFe \u2500.bin")), bytes);
 
-    dos::SearchState search;
-    auto found = dos::find_first(dos_path(dir.path()) + "\\*.BIN", dos::attribute::all, search);
-    ASSERT_TRUE(found.ok());
-    EXPECT_EQ(found.value.host_name, name);
-    EXPECT_EQ(found.value.name, "GR\xC3\xBC\xC3\x9F" "E \xE2\x94\x80.BIN");
+    common::DirectorySearch search;
+    ASSERT_EQ(search.find_first(dos_path(dir.path()) + "\\*.BIN"), dos::Failure::none);
+    EXPECT_EQ(search.match().host_name, name);
+    EXPECT_EQ(search.match().name, "GR\xC3\xBC\xC3\x9F" "E \xE2\x94\x80.BIN");
 }
 
 TEST(Names, APathBeyondTheSystemsLimitIsNeverCut) {
@@ -200,12 +200,13 @@ TEST(Search, ListsTheDirectoryAndMatchesByTheSuitesOwnRule) {
     };
     auto matches_of = [&](const std::string& pattern, std::uint8_t mask) {
         std::vector<Match> found;
-        dos::SearchState search;
-        for (auto entry = dos::find_first(pattern, mask, search); entry.ok(); entry = dos::find_next(search))
-            found.push_back({entry.value.name, entry.value.host_name,
-                             (entry.value.attributes & dos::attribute::read_only) != 0,
-                             (entry.value.attributes & dos::attribute::hidden) != 0,
-                             (entry.value.attributes & dos::attribute::directory) != 0});
+        common::DirectorySearch search;
+        for (auto failure = search.find_first(pattern, mask); !dos::failed(failure); failure = search.find_next()) {
+            const common::SearchMatch& entry = search.match();
+            found.push_back({entry.name, entry.host_name, (entry.attributes & dos::attribute::read_only) != 0,
+                             (entry.attributes & dos::attribute::hidden) != 0,
+                             (entry.attributes & dos::attribute::directory) != 0});
+        }
         return found;
     };
     const std::string base = dos_path(dir.path()) + "\\";
@@ -223,9 +224,9 @@ TEST(Search, ListsTheDirectoryAndMatchesByTheSuitesOwnRule) {
     EXPECT_EQ(matches_of(base + "T?TLE.*", 0),
               (std::vector<Match>{{"TITLE.LBMX", "TITLE.LBMX", false, false, false},
                                   {"TITLE.LBM", "title.lbm", false, false, false}}));
-    dos::SearchState search;
-    EXPECT_EQ(dos::find_first(base + "*.PCX", 0, search).failure, dos::Failure::no_more_files);
-    EXPECT_EQ(dos::find_first(base + "nodir\\*.LBM", 0, search).failure, dos::Failure::path_not_found);
+    common::DirectorySearch search;
+    EXPECT_EQ(search.find_first(base + "*.PCX", 0), dos::Failure::no_more_files);
+    EXPECT_EQ(search.find_first(base + "nodir\\*.LBM", 0), dos::Failure::path_not_found);
     ::SetFileAttributesW((dir / "b.LBM").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -270,10 +271,9 @@ TEST(Entries, AFoundEntryIsOpenedAndNamedByItsOwnSpelling) {
     fs::create_directory(dir / "Art");
     write_file(dir / "Art" / "my pic.lbm", "picture");
     const std::string art = dos_path(dir.path()) + "\\ART";
-    dos::SearchState search;
-    auto found = dos::find_first(art + "\\*.LBM", 0, search);
-    ASSERT_TRUE(found.ok());
-    auto opened = dos::open_entry({art, found.value.host_name}, dos::Access::read_write);
+    common::DirectorySearch search;
+    ASSERT_EQ(search.find_first(art + "\\*.LBM", 0), dos::Failure::none);
+    auto opened = dos::open_entry({art, search.match().host_name}, dos::Access::read_write);
     ASSERT_TRUE(opened.ok()) << dos::number_of(opened.failure);
     EXPECT_EQ(read_all(opened.value), "picture");
     EXPECT_FALSE(dos::is_stream(opened.value));

@@ -30,7 +30,7 @@ TEST(PatternParts, DirectoryUpToTheLastSeparatorExtensionFromTheLastDot) {
         {"a/b\\c.d/e.LBMX", "a/b\\c.d/", "e", ".LBMX"},      // nothing is cut
     };
     for (const Row& row : rows) {
-        palette::PatternParts parts = palette::split_pattern(row.pattern);
+        palette::PatternParts parts = common::split_name(row.pattern);
         EXPECT_EQ(parts.directory, row.directory) << row.pattern;
         EXPECT_EQ(parts.name, row.name) << row.pattern;
         EXPECT_EQ(parts.extension, row.extension) << row.pattern;
@@ -70,10 +70,10 @@ TEST(PatternDirectory, ExpandedForTheHostKeptAsTypedForTheMessages) {
         EXPECT_EQ(directory.shown, row.typed);
         EXPECT_EQ(directory.host, row.host) << row.typed;
     }
-    palette::PatternParts parts = palette::split_pattern("nodir\\..\\t?.lbm");
+    palette::PatternParts parts = common::split_name("nodir\\..\\t?.lbm");
     EXPECT_EQ(palette::search_pattern(palette::pattern_directory(parts.directory, drives), parts),
               "C:\\home\\Ann\\t?.lbm");
-    parts = palette::split_pattern("*.LBM");
+    parts = common::split_name("*.LBM");
     EXPECT_EQ(palette::search_pattern(palette::pattern_directory(parts.directory, drives), parts), "*.LBM");
 }
 

@@ -1,9 +1,9 @@
 // The DOS wildcard match of directory search names: pure text work.
-#include "host/dos.hpp"
+#include "common/search.hpp"
 
 #include "host/ascii.hpp"
 
-namespace dos {
+namespace common {
 namespace {
 
 struct Fields {
@@ -39,4 +39,4 @@ bool matches_wildcard(std::string_view pattern, std::string_view name) {
     return field_matches(wanted.name, given.name) && field_matches(wanted.extension, given.extension);
 }
 
-}  // namespace dos
+}  // namespace common

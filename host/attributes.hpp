@@ -1,0 +1,17 @@
+// Directory entry attributes, as DOS reports them in a directory search
+// and takes them in its mask. Pure; no system headers.
+#pragma once
+
+#include <cstdint>
+
+namespace dos::attribute {
+
+inline constexpr std::uint8_t read_only = 0x01;
+inline constexpr std::uint8_t hidden = 0x02;
+inline constexpr std::uint8_t system = 0x04;
+inline constexpr std::uint8_t volume_label = 0x08;
+inline constexpr std::uint8_t directory = 0x10;
+inline constexpr std::uint8_t archive = 0x20;
+inline constexpr std::uint8_t all = 0x3F;
+
+}  // namespace dos::attribute
