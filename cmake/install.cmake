@@ -8,7 +8,6 @@
 # Included from the top CMakeLists.txt after the program folders.
 include(GNUInstallDirs)
 
-set(DOS_TOOLS_PROGRAMS DATA2SRC WAVETAB WAVESTEP TUNECONV HUEDUMP)
 set(dos_tools_package dos-data-tools)
 set(dos_tools_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${dos_tools_package})
 set(dos_tools_man1dir ${CMAKE_INSTALL_MANDIR}/man1)
@@ -86,7 +85,7 @@ install(CODE "
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${dos_tools_package})
-set(CPACK_PACKAGE_VERSION 0.1.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "xeVol")
 set(CPACK_PACKAGE_CONTACT "xeVol <tools@xevol.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY

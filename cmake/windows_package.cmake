@@ -3,7 +3,6 @@
 # ignores letter case), the README and each program's manual page as
 # plain text with CR LF line ends. Included from the top CMakeLists.txt
 # after the program folders.
-set(DOS_TOOLS_PROGRAMS DATA2SRC WAVETAB WAVESTEP HUEDUMP TUNECONV)
 
 find_program(GROFF_EXECUTABLE groff REQUIRED)  # Debian package groff-base
 set(dos_tools_text_pages "")
@@ -27,7 +26,7 @@ install(FILES ${dos_tools_text_pages} ${CMAKE_SOURCE_DIR}/README.md DESTINATION 
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME dos-data-tools)
-set(CPACK_PACKAGE_VERSION 0.1.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_SYSTEM_NAME windows-x64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_STRIP_FILES ON)
