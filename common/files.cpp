@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "common/text_buffer.hpp"
+#include "host/dos.hpp"
 
 namespace common {
 
@@ -65,6 +66,10 @@ dos::Result<std::uint64_t> BlockFile::size() {
     if (!is_open()) return {0, Failure::file_not_open};
     return dos::file_size(handle_);
 }
+
+bool BlockFile::is_stream() const { return is_open() && dos::is_stream(handle_); }
+
+bool BlockFile::is_console_input() const { return is_open() && dos::is_console_input(handle_); }
 
 Failure BlockFile::close() {
     if (!is_open()) return Failure::file_not_open;

@@ -14,7 +14,7 @@
 
 #include "common/path.hpp"
 #include "common/pending_failure.hpp"
-#include "host/dos.hpp"
+#include "host/types.hpp"
 
 namespace common {
 
@@ -81,9 +81,9 @@ public:
     // The size query; it leaves the position where it was. A stream has
     // no size (0).
     dos::Result<std::uint64_t> size();
-    bool is_stream() const { return is_open() && dos::is_stream(handle_); }
+    bool is_stream() const;
     // The same stream as the answers on standard input.
-    bool is_console_input() const { return is_open() && dos::is_console_input(handle_); }
+    bool is_console_input() const;
     [[nodiscard]] Failure close();
 
 private:

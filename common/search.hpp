@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/failure.hpp"
-#include "host/attributes.hpp"
+#include "host/types.hpp"
 
 namespace common {
 

@@ -12,16 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "host/attributes.hpp"
+#include "host/types.hpp"
 #include "host/failure.hpp"
 
 namespace dos {
-
-// An open file, as the host numbers it.
-using Handle = std::intptr_t;
-inline constexpr Handle no_handle = -1;
-
-enum class Access { read_only, read_write };
 
 
 // Start of every program: Ctrl-C ends it at once (by SIGINT on a POSIX

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "host/ascii.hpp"
+#include "common/letter_case.hpp"
 
 namespace palette {
 namespace {
@@ -20,7 +20,7 @@ std::string_view extension_of(std::string_view name) {
 }  // namespace
 
 bool is_picture_extension(std::string_view extension) {
-    return ascii::equal_ignoring_case(extension, ".LBM") || ascii::equal_ignoring_case(extension, ".BBM");
+    return common::ascii::equal_ignoring_case(extension, ".LBM") || common::ascii::equal_ignoring_case(extension, ".BBM");
 }
 
 PatternDirectory pattern_directory(std::string_view typed, const common::DriveState& drives) {
@@ -37,7 +37,7 @@ std::string search_pattern(const PatternDirectory& directory, const PatternParts
 std::string palette_extension(std::string_view picture_extension) {
     std::string extension = ".PAL";
     for (std::size_t i = 1; i < extension.size() && i < picture_extension.size(); ++i)
-        if (ascii::is_lower(picture_extension[i])) extension[i] = ascii::to_lower(extension[i]);
+        if (common::ascii::is_lower(picture_extension[i])) extension[i] = common::ascii::to_lower(extension[i]);
     return extension;
 }
 

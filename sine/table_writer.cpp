@@ -45,7 +45,7 @@ std::string real_text(Real value) {
 }
 
 // What broke a limit, in the user's terms: the step and the value.
-std::string limit_line(dos::Failure failure, TableStep step, Real value, std::int64_t entry) {
+std::string limit_line(common::Failure failure, TableStep step, Real value, std::int64_t entry) {
     const std::string at_entry = "entry " + std::to_string(entry) + ": ";
     const std::string beyond_real = " is beyond the largest real, " + real_text(largest_real);
     const std::string beyond_32_bits = " is beyond 32 bits (-2147483648 to 2147483647)";
@@ -53,20 +53,20 @@ std::string limit_line(dos::Failure failure, TableStep step, Real value, std::in
     case TableStep::amplitude: return "the amplitude, (maximum - minimum) / 2," + beyond_real;
     case TableStep::centre: return "the centre, (maximum + minimum) / 2," + beyond_real;
     case TableStep::angle_step:
-        if (failure == dos::Failure::division_by_zero)
+        if (failure == common::Failure::division_by_zero)
             return "number of entries 0: division by zero (in the angle step)";
         return "the angle step, (end angle - start angle) / entries," + beyond_real;
     case TableStep::value: return at_entry + "the sine value" + beyond_real;
     case TableStep::steps:
-        if (failure == dos::Failure::division_by_zero) return at_entry + "minimum difference 0: division by zero";
-        if (failure == dos::Failure::real_overflow) return at_entry + "value / minimum difference" + beyond_real;
+        if (failure == common::Failure::division_by_zero) return at_entry + "minimum difference 0: division by zero";
+        if (failure == common::Failure::real_overflow) return at_entry + "value / minimum difference" + beyond_real;
         return at_entry + "value / minimum difference = " + real_text(value) + beyond_32_bits;
     case TableStep::table_value:
-        if (failure == dos::Failure::real_overflow) return at_entry + "the table value" + beyond_real;
+        if (failure == common::Failure::real_overflow) return at_entry + "the table value" + beyond_real;
         return at_entry + "the table value " + real_text(value) + beyond_32_bits;
     case TableStep::next_angle: return at_entry + "the next angle" + beyond_real;
     }
-    return at_entry + std::string(dos::failure_text(failure));
+    return at_entry + std::string(common::failure_text(failure));
 }
 
 // Real operations that keep to the limits of the 40-bit real. The first
@@ -79,7 +79,7 @@ public:
     Real multiply(Real a, Real b, TableStep step) { return within_range(a * b, step); }
     Real divide(Real a, Real b, TableStep step) {
         if (b == 0) {
-            fail(dos::Failure::division_by_zero, step, a);
+            fail(common::Failure::division_by_zero, step, a);
             return 0;
         }
         return within_range(a / b, step);
@@ -87,7 +87,7 @@ public:
     std::int32_t nearest(Real value, TableStep step) {
         if (!ok()) return 0;
         auto nearest = nearest_integer(value);
-        if (!nearest) fail(dos::Failure::invalid_real_operation, step, value);
+        if (!nearest) fail(common::Failure::invalid_real_operation, step, value);
         return nearest.value_or(0);
     }
     // The entry whose operations follow, for the line of a broken limit.
@@ -99,10 +99,10 @@ public:
 private:
     Real within_range(Real result, TableStep step) {
         if (!ok()) return 0;
-        if (std::fabs(result) > largest_real) fail(dos::Failure::real_overflow, step, result);
+        if (std::fabs(result) > largest_real) fail(common::Failure::real_overflow, step, result);
         return ok() ? result : 0;
     }
-    void fail(dos::Failure failure, TableStep step, Real value) {
+    void fail(common::Failure failure, TableStep step, Real value) {
         stop_.record({failure, place_of(step), limit_line(failure, step, value, entry_)});
     }
 
