@@ -89,13 +89,26 @@ std::string parent_of(const std::string& path) {
     return slash == 0 ? "/" : trimmed.substr(0, slash);
 }
 
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A name with a separator at its end names a directory, as DOS reads it:
+// when there is none by that name, the path is not found (3), whether the
+// name is a file's or nobody's. (The host says "no such file", or, for a
+// name being created, "is a directory".)
+bool names_missing_directory(const std::string& path) {
+    return !path.empty() && path.back() == '/' && !is_directory(path);
+}
+
 Failure failure_of(int error, const std::string& path) {
     switch (error) {
-    case ENOENT: {
-        struct stat st;
-        bool parent_is_directory = ::stat(parent_of(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        return parent_is_directory ? Failure::file_not_found : Failure::path_not_found;
-    }
+    case ENOENT:
+        if (names_missing_directory(path)) return Failure::path_not_found;
+        return is_directory(parent_of(path)) ? Failure::file_not_found : Failure::path_not_found;
+    case EISDIR:
+        return names_missing_directory(path) ? Failure::path_not_found : Failure::access_denied;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
@@ -105,7 +118,6 @@ Failure failure_of(int error, const std::string& path) {
         return Failure::too_many_open_files;
     case EACCES:
     case EPERM:
-    case EISDIR:
     case ETXTBSY:
         return Failure::access_denied;
     case EBADF:

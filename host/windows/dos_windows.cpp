@@ -103,10 +103,13 @@ bool drive_exists(char drive) {
 }
 
 // A letter with no drive behind it is a path that does not exist (3),
-// whatever the system says about the name in it.
+// whatever the system says about the name in it. So is a name with a
+// separator at its end that the system does not find: DOS reads such a
+// name as a directory's.
 Failure failure_for(const std::wstring& path, DWORD error) {
     auto drive = drive_of(path);
     if (drive && !drive_exists(*drive)) return Failure::path_not_found;
+    if (error == ERROR_FILE_NOT_FOUND && !path.empty() && is_separator(path.back())) return Failure::path_not_found;
     return failure_of(error);
 }
 

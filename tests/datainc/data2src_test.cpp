@@ -256,6 +256,14 @@ TEST(Data2srcChecks, SourceThatCannotBeOpenedIsNotFoundAndNothingIsAsked) {
         {{"source on a drive that does not exist", {"-ab", "D:logo.bin", "logo.inc"}, "y\n", not_found, 3, ""},
          source_only,
          {}},
+        // A name with a separator at its end names a directory: none there.
+        {{"a trailing backslash after the source's name", {"-ab", "logo.bin\\", "logo.inc"}, "y\n", not_found, 3, ""},
+         source_and_destination,
+         {}},
+        {{"a trailing backslash after a name that does not exist", {"-ab", "none.bin\\", "logo.inc"}, "y\n",
+          not_found, 3, ""},
+         source_and_destination,
+         {}},
     });
 }
 
@@ -390,6 +398,20 @@ TEST(Data2srcDestination, DestinationThatCannotBeWrittenIsLeftAloneAndNamedOnSta
         {{"destination on a drive that does not exist", {"-ab", "logo.bin", "D:\\logo.inc"}, "y\n", "", 3,
           "DATA2SRC: D:\\logo.inc: path not found\n"},
          source_only,
+         {}},
+        // A name with a separator at its end names a directory, which is
+        // not there: the path is not found, as DOS says.
+        {{"a trailing backslash after the source's name: no question, no file", {"-ab", "logo.bin", "logo.bin\\"},
+          "y\n", "", 3, "DATA2SRC: logo.bin\\: path not found\n"},
+         source_only,
+         {}},
+        {{"a trailing / after an existing destination's name: no question, the file kept",
+          {"-ab", "logo.bin", "logo.inc/"}, "y\n", "", 3, "DATA2SRC: logo.inc/: path not found\n"},
+         source_and_destination,
+         {}},
+        {{"a trailing backslash after a name that does not exist", {"-ab", "logo.bin", "sub\\f.inc\\"}, "y\n", "", 3,
+          "DATA2SRC: sub\\f.inc\\: path not found\n"},
+         with_subdirectory,
          {}},
     });
 }
