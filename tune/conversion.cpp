@@ -224,12 +224,15 @@ void write_tune(const TuneImage& tune, common::ByteSink& destination) {
 
 }  // namespace
 
-Conversion convert_song(common::ByteSource& source, common::ByteSink& destination) {
-    std::unique_ptr<std::byte[]> source_image(new (std::nothrow) std::byte[source_image_size]);
-    if (!source_image) return {common::Stop{dos::Failure::out_of_memory, place_of(ConversionStep::source_image)}};
-    const std::size_t got = source.read({source_image.get(), source_image_size});
-    const std::span<const std::byte> song(source_image.get(), got);
+std::optional<common::Stop> SourceImage::read_song(common::ByteSource& source) {
+    bytes_.reset(new (std::nothrow) std::byte[source_image_size]);
+    if (!bytes_) return common::Stop{dos::Failure::out_of_memory, place_of(ConversionStep::source_image)};
+    size_ = source.read({bytes_.get(), source_image_size});
+    return std::nullopt;
+}
 
+Conversion convert_song(const SourceImage& image, common::ByteSink& destination) {
+    const std::span<const std::byte> song = image.song();
     const TunePlan plan = plan_tune(song);
     const std::size_t output_size = plan.output_image_size();
     std::unique_ptr<std::byte[]> output_image(new (std::nothrow) std::byte[output_size]);
@@ -238,6 +241,12 @@ Conversion convert_song(common::ByteSource& source, common::ByteSink& destinatio
     const TuneImage tune = build_tune(song, plan, {output_image.get(), output_size});
     write_tune(tune, destination);
     return {std::nullopt, tune.channels_left_out};
+}
+
+Conversion convert_song(common::ByteSource& source, common::ByteSink& destination) {
+    SourceImage image;
+    if (auto stop = image.read_song(source)) return {stop};
+    return convert_song(image, destination);
 }
 
 }  // namespace tune
