@@ -213,12 +213,29 @@ Result<Handle> open_existing(const std::wstring& path, Access access) {
     return open_win32(path, rights, sharing_for(access), OPEN_EXISTING);
 }
 
+// A device (CON, NUL, PRN, a serial port) given as an output, opened for
+// writing only: a console refuses read-and-write access. Nothing for a
+// name that is no device, which is left alone (opened, never changed).
+std::optional<Handle> open_device_for_writing(const std::wstring& path) {
+    HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (::GetFileType(handle) == FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        return std::nullopt;
+    }
+    return handle_of(handle);
+}
+
 // Opened and then cut to nothing rather than created anew, so that an
 // existing hidden or system file keeps its attributes; the read-only
 // attribute and a directory still fail the open (5).
 Result<Handle> create_or_truncate(const std::wstring& path) {
     auto opened = open_win32(path, GENERIC_READ | GENERIC_WRITE, sharing_for(Access::read_write), OPEN_ALWAYS);
-    if (!opened.ok()) return opened;
+    if (!opened.ok()) {
+        if (auto device = open_device_for_writing(path)) return {*device, Failure::none};
+        return opened;
+    }
     // A device (NUL, CON) has nothing to cut.
     if (::GetFileType(native(opened.value)) == FILE_TYPE_DISK && !::SetEndOfFile(native(opened.value))) {
         Failure failure = last_failure();
