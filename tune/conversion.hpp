@@ -143,8 +143,8 @@ private:
 };
 
 // The conversion of a song read into `image` (steps 3 to 8; the source
-// image is released with its owner): writes the tune file to `destination` (the header block in one write, then one
-// write per row).
+// image is released with its owner): writes the tune file to
+// `destination` (the header block in one write, then one write per row).
 [[nodiscard]] Conversion convert_song(const SourceImage& image, common::ByteSink& destination);
 
 // The whole conversion: reads `source` from its position with one read,
