@@ -1,7 +1,7 @@
 # The Windows package of the suite: a zip (cpack -G ZIP) with the five
 # programs under their DOS names (no lower-case copies: the file system
 # ignores letter case), the README and each program's manual page as
-# plain text with CR LF line ends. Included from the top CMakeLists.txt
+# plain text, all with CR LF line ends. Included from the top CMakeLists.txt
 # after the program folders.
 
 find_program(GROFF_EXECUTABLE groff REQUIRED)  # Debian package groff-base
@@ -21,8 +21,17 @@ foreach(program ${DOS_TOOLS_PROGRAMS})
   set_target_properties(${program} PROPERTIES SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/programs)
   install(TARGETS ${program} RUNTIME DESTINATION .)
 endforeach()
-add_custom_target(manual_text_pages ALL DEPENDS ${dos_tools_text_pages})
-install(FILES ${dos_tools_text_pages} ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+# The README with CR LF line ends too, so that every editor of Windows
+# (an old Notepad included) shows its lines.
+set(dos_tools_readme ${CMAKE_BINARY_DIR}/package-text/README.md)
+add_custom_command(OUTPUT ${dos_tools_readme}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package-text
+  COMMAND sed -e "s/$/\\r/" ${CMAKE_SOURCE_DIR}/README.md > ${dos_tools_readme}
+  DEPENDS ${CMAKE_SOURCE_DIR}/README.md
+  COMMENT "README with CR LF line ends"
+  VERBATIM)
+add_custom_target(manual_text_pages ALL DEPENDS ${dos_tools_text_pages} ${dos_tools_readme})
+install(FILES ${dos_tools_text_pages} ${dos_tools_readme} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME dos-data-tools)

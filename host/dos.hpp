@@ -51,7 +51,7 @@ Result<Handle> open_entry(EntryPath entry, Access access);
 Result<Handle> create_entry(EntryPath entry);
 Failure close_file(Handle handle);
 // Both give the number of bytes moved; a write that moves fewer bytes than
-// given is reported with the count and Failure::disk_full. A read gives
+// given is reported with the count and Failure::disk_write_error. A read gives
 // fewer bytes than asked for only at the end of the file or on a failure.
 Result<std::size_t> read_file(Handle handle, std::span<std::byte> buffer);
 Result<std::size_t> write_file(Handle handle, std::span<const std::byte> bytes);

@@ -20,7 +20,7 @@ enum class [[nodiscard]] Failure : std::uint16_t {
     invalid_handle = 6,
     no_more_files = 18,
     disk_read_error = 100,  // a file ended before the bytes read
-    disk_full = 101,        // a write that wrote fewer bytes than given
+    disk_write_error = 101,        // a write that wrote fewer bytes than given
     file_not_open = 103,
     write_protected = 150,  // 150 + critical error 0
     drive_not_ready = 152,  // 150 + critical error 2
@@ -45,7 +45,7 @@ constexpr std::string_view failure_text(Failure failure) {
     case Failure::invalid_handle: return "invalid file handle";
     case Failure::no_more_files: return "no more files";
     case Failure::disk_read_error: return "disk read error";
-    case Failure::disk_full: return "disk write error";
+    case Failure::disk_write_error: return "disk write error";
     case Failure::file_not_open: return "file not open";
     case Failure::write_protected: return "disk is write-protected";
     case Failure::drive_not_ready: return "drive not ready";

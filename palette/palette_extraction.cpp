@@ -103,6 +103,17 @@ public:
             check(common::Failure::disk_read_error, read_step);
     }
 
+    // Reads the colours of the range: 100 when the picture ends before the
+    // range's end, also for a range of no colours (a count of 0), whose end
+    // is where it starts; a picture cut short thus ends so whatever the count.
+    void read_colors(std::uint64_t position, std::span<std::byte> buffer) {
+        read_at(position, buffer, PaletteStep::seek_color_map, PaletteStep::read_color_map);
+        if (failed() || !buffer.empty()) return;
+        auto size = picture_.size();
+        if (check(size.failure, PaletteStep::read_color_map) && size.value < position)
+            check(common::Failure::disk_read_error, PaletteStep::read_color_map);
+    }
+
     // Walks the chunks from the first one to the colour map or the end of
     // the file.
     ColorMap find_color_map() {
@@ -259,8 +270,7 @@ Extraction extract_palette(const PictureFiles& files, ColorRange range, common::
              PaletteStep::extracting_line);
     std::array<std::byte, 3 * max_colors> color_map{};
     std::span<std::byte> wanted(color_map.data(), 3 * std::size_t{range.count});
-    work.read_at(map.data_at + 3 * std::uint64_t{range.first}, wanted, PaletteStep::seek_color_map,
-                 PaletteStep::read_color_map);
+    work.read_colors(map.data_at + 3 * std::uint64_t{range.first}, wanted);
     work.write_palette_file(palette_text(range, wanted));
     work.close_picture(PaletteStep::close_picture);
     return {work.stop(), std::nullopt};

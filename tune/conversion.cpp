@@ -14,8 +14,6 @@
 namespace tune {
 namespace {
 
-namespace fmt = format;
-
 // Where an S3M song keeps what the conversion reads.
 namespace s3m {
 inline constexpr std::size_t song_name_at = 0x00;
@@ -79,29 +77,29 @@ void copy_bytes(const SongBytes& song, std::size_t from, std::size_t count, std:
 }
 
 void build_fixed_header(const SongBytes& song, const TunePlan& plan, std::span<std::byte> header) {
-    for (std::size_t i = 0; i < fmt::signature.size(); ++i)
-        put_byte(header, fmt::signature_at + i, static_cast<std::uint8_t>(fmt::signature[i]));
-    put_byte(header, fmt::format_byte_at, fmt::format_byte_value);
-    copy_bytes(song, s3m::song_name_at, fmt::song_name_size, header, fmt::song_name_at);
-    put_word(header, fmt::order_count_at, plan.order_count);
-    put_word(header, fmt::instrument_count_at, plan.instrument_count);
-    put_word(header, fmt::pattern_count_at, plan.pattern_count);
-    put_byte(header, fmt::global_volume_at, song.byte(s3m::global_volume_at));
-    put_byte(header, fmt::initial_speed_at, song.byte(s3m::initial_speed_at));
-    put_byte(header, fmt::initial_tempo_at, song.byte(s3m::initial_tempo_at));
-    put_word(header, fmt::pattern_area_offset_at, plan.pattern_area_offset);
+    for (std::size_t i = 0; i < format::signature.size(); ++i)
+        put_byte(header, format::signature_at + i, static_cast<std::uint8_t>(format::signature[i]));
+    put_byte(header, format::format_byte_at, format::format_byte_value);
+    copy_bytes(song, s3m::song_name_at, format::song_name_size, header, format::song_name_at);
+    put_word(header, format::order_count_at, plan.order_count);
+    put_word(header, format::instrument_count_at, plan.instrument_count);
+    put_word(header, format::pattern_count_at, plan.pattern_count);
+    put_byte(header, format::global_volume_at, song.byte(s3m::global_volume_at));
+    put_byte(header, format::initial_speed_at, song.byte(s3m::initial_speed_at));
+    put_byte(header, format::initial_tempo_at, song.byte(s3m::initial_tempo_at));
+    put_word(header, format::pattern_area_offset_at, plan.pattern_area_offset);
 }
 
 void build_instrument_records(const SongBytes& song, const TunePlan& plan, std::span<std::byte> header) {
     const std::size_t table = instrument_table_at(song);
     for (std::size_t k = 0; k < plan.instrument_count; ++k) {
         const std::size_t instrument = s3m::paragraph * song.word(table + 2 * k);
-        const std::size_t record = fmt::instruments_at + fmt::instrument_record_size * k;
-        copy_bytes(song, instrument + s3m::c2_speed_at, fmt::c2_speed_size, header, record + fmt::c2_speed_at);
+        const std::size_t record = format::instruments_at + format::instrument_record_size * k;
+        copy_bytes(song, instrument + s3m::c2_speed_at, format::c2_speed_size, header, record + format::c2_speed_at);
         // The twelve registers and the default volume lie together in both.
-        copy_bytes(song, instrument + s3m::adlib_registers_at, fmt::adlib_registers_size + 1, header,
-                   record + fmt::adlib_registers_at);
-        put_byte(header, record + fmt::instrument_type_at, song.byte(instrument + s3m::instrument_type_at));
+        copy_bytes(song, instrument + s3m::adlib_registers_at, format::adlib_registers_size + 1, header,
+                   record + format::adlib_registers_at);
+        put_byte(header, record + format::instrument_type_at, song.byte(instrument + s3m::instrument_type_at));
     }
 }
 
@@ -111,11 +109,11 @@ public:
     explicit Unpacker(const SongBytes& song) : song_(song) {}
 
     void unpack(std::uint16_t pointer, std::span<std::byte> grid) {
-        std::fill(grid.begin(), grid.end(), std::byte{fmt::no_value});
+        std::fill(grid.begin(), grid.end(), std::byte{format::no_value});
         const std::size_t start = s3m::paragraph * pointer;
         if (pointer == 0 || start >= song_.size()) return;  // an empty pattern
         at_ = start + s3m::packed_rows_at;
-        for (int row = 0; row < fmt::rows_per_pattern; ++row)
+        for (int row = 0; row < format::rows_per_pattern; ++row)
             if (!unpack_row(grid.subspan(grid_row_size * static_cast<std::size_t>(row), grid_row_size))) return;
     }
 
@@ -129,9 +127,9 @@ private:
             const std::uint8_t flag = song_.byte(at_++);
             if (flag == 0) return true;
             const int channel = flag & s3m::channel_bits;
-            if ((flag & s3m::note_follows) && !take_field(row, channel, fmt::note_at, 2)) return false;
-            if ((flag & s3m::volume_follows) && !take_field(row, channel, fmt::volume_at, 1)) return false;
-            if ((flag & s3m::command_follows) && !take_field(row, channel, fmt::command_at, 2)) return false;
+            if ((flag & s3m::note_follows) && !take_field(row, channel, format::note_at, 2)) return false;
+            if ((flag & s3m::volume_follows) && !take_field(row, channel, format::volume_at, 1)) return false;
+            if ((flag & s3m::command_follows) && !take_field(row, channel, format::command_at, 2)) return false;
         }
         return false;
     }
@@ -140,8 +138,8 @@ private:
     // has one, consumed either way. False when its bytes were not all read.
     bool take_field(std::span<std::byte> row, int channel, std::size_t field_at, std::size_t size) {
         if (!song_.holds(at_, size)) return false;
-        if (channel < fmt::most_channels) {
-            const std::size_t cell = fmt::cell_size * static_cast<std::size_t>(channel);
+        if (channel < format::most_channels) {
+            const std::size_t cell = format::cell_size * static_cast<std::size_t>(channel);
             for (std::size_t i = 0; i < size; ++i) row[cell + field_at + i] = std::byte{song_.byte(at_ + i)};
             highest_channel_ = std::max(highest_channel_, channel);
         } else {
@@ -159,14 +157,14 @@ private:
 
 }  // namespace
 
-std::size_t TunePlan::header_block_size() const { return fmt::paragraph * pattern_area_offset; }
+std::size_t TunePlan::header_block_size() const { return format::paragraph * pattern_area_offset; }
 
 std::size_t TunePlan::output_image_size() const { return header_block_size() + grid_size * pattern_count; }
 
 TunePlan plan_tune(std::span<const std::byte> bytes) {
     const SongBytes song(bytes);
     TunePlan plan;
-    const std::size_t most_orders = std::min<std::size_t>(song.word(s3m::order_number_at), fmt::order_list_size);
+    const std::size_t most_orders = std::min<std::size_t>(song.word(s3m::order_number_at), format::order_list_size);
     std::size_t orders = 0;
     while (orders < most_orders && song.byte(s3m::orders_at + orders) != s3m::end_of_orders) ++orders;
     plan.order_count = static_cast<std::uint16_t>(orders);
@@ -174,7 +172,7 @@ TunePlan plan_tune(std::span<const std::byte> bytes) {
     std::uint8_t highest_pattern = 0;
     for (std::size_t i = 0; i < orders; ++i) {
         const std::uint8_t entry = song.byte(s3m::orders_at + i);
-        if (entry != fmt::marker_entry) highest_pattern = std::max(highest_pattern, entry);
+        if (entry != format::marker_entry) highest_pattern = std::max(highest_pattern, entry);
     }
     plan.pattern_count = static_cast<std::uint16_t>(highest_pattern + 1);
 
@@ -182,7 +180,7 @@ TunePlan plan_tune(std::span<const std::byte> bytes) {
     const std::size_t whole_entries = song.size() > table ? (song.size() - table) / 2 : 0;
     plan.instrument_count =
         static_cast<std::uint16_t>(std::min<std::size_t>(song.word(s3m::instrument_number_at), whole_entries));
-    plan.pattern_area_offset = static_cast<std::uint16_t>(fmt::pattern_area_offset(plan.instrument_count));
+    plan.pattern_area_offset = static_cast<std::uint16_t>(format::pattern_area_offset(plan.instrument_count));
     return plan;
 }
 
@@ -190,7 +188,7 @@ std::span<const std::byte> TuneImage::header_block() const { return bytes.first(
 
 std::span<const std::byte> TuneImage::row(std::size_t pattern, int row) const {
     return bytes.subspan(plan.header_block_size() + grid_size * pattern + grid_row_size * static_cast<std::size_t>(row),
-                         fmt::row_size(channel_count));
+                         format::row_size(channel_count));
 }
 
 TuneImage build_tune(std::span<const std::byte> bytes, const TunePlan& plan, std::span<std::byte> output_image) {
@@ -198,7 +196,7 @@ TuneImage build_tune(std::span<const std::byte> bytes, const TunePlan& plan, std
     std::span<std::byte> header = output_image.first(plan.header_block_size());
     std::fill(header.begin(), header.end(), std::byte{0});
     build_fixed_header(song, plan, header);
-    copy_bytes(song, s3m::orders_at, plan.order_count, header, fmt::order_list_at);
+    copy_bytes(song, s3m::orders_at, plan.order_count, header, format::order_list_at);
     build_instrument_records(song, plan, header);
 
     Unpacker unpacker(song);
@@ -210,7 +208,7 @@ TuneImage build_tune(std::span<const std::byte> bytes, const TunePlan& plan, std
     tune.plan = plan;
     tune.channel_count = static_cast<std::uint16_t>(unpacker.highest_channel() + 1);
     tune.channels_left_out = unpacker.channels_left_out();
-    put_word(header, fmt::channel_count_at, tune.channel_count);
+    put_word(header, format::channel_count_at, tune.channel_count);
     tune.bytes = output_image.first(plan.output_image_size());
     return tune;
 }
@@ -226,19 +224,22 @@ void write_tune(const TuneImage& tune, common::ByteSink& destination) {
     destination.write(tune.header_block());
     if (tune.channel_count == 0) return;  // the rows would write nothing
     for (std::size_t pattern = 0; pattern < tune.plan.pattern_count; ++pattern)
-        for (int row = 0; row < fmt::rows_per_pattern; ++row) destination.write(tune.row(pattern, row));
+        for (int row = 0; row < format::rows_per_pattern; ++row) destination.write(tune.row(pattern, row));
 }
 
 }  // namespace
 
-Conversion convert_song(common::ByteSource& source, common::ByteSink& destination) {
-    std::unique_ptr<std::byte[]> source_image(new (std::nothrow) std::byte[source_image_size]);
-    if (!source_image)
-        return {common::Stop{common::Failure::out_of_memory, place_of(ConversionStep::source_image),
-                             memory_line("the song", source_image_size)}};
-    const std::size_t got = source.read({source_image.get(), source_image_size});
-    const std::span<const std::byte> song(source_image.get(), got);
+std::optional<common::Stop> SourceImage::read_song(common::ByteSource& source) {
+    bytes_.reset(new (std::nothrow) std::byte[source_image_size]);
+    if (!bytes_)
+        return common::Stop{common::Failure::out_of_memory, place_of(ConversionStep::source_image),
+                            memory_line("the song", source_image_size)};
+    size_ = source.read({bytes_.get(), source_image_size});
+    return std::nullopt;
+}
 
+Conversion convert_song(const SourceImage& image, common::ByteSink& destination) {
+    const std::span<const std::byte> song = image.song();
     const TunePlan plan = plan_tune(song);
     const std::size_t output_size = plan.output_image_size();
     std::unique_ptr<std::byte[]> output_image(new (std::nothrow) std::byte[output_size]);
@@ -249,6 +250,12 @@ Conversion convert_song(common::ByteSource& source, common::ByteSink& destinatio
     const TuneImage tune = build_tune(song, plan, {output_image.get(), output_size});
     write_tune(tune, destination);
     return {std::nullopt, tune.channels_left_out};
+}
+
+Conversion convert_song(common::ByteSource& source, common::ByteSink& destination) {
+    SourceImage image;
+    if (auto stop = image.read_song(source)) return {stop};
+    return convert_song(image, destination);
 }
 
 }  // namespace tune

@@ -59,6 +59,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -124,9 +125,30 @@ struct Conversion {
     bool channels_left_out = false;
 };
 
-// The conversion: reads `source` from its position with one read, writes
-// the tune file to `destination` (the header block in one write, then one
-// write per row). Neither file is opened or closed here.
+// The source image with the song read into it (steps 1 and 2). A flow
+// whose source is a stream has this done before its overwrite question,
+// since only the read tells whether the stream is longer than the image;
+// the conversion then goes on from the image.
+class SourceImage {
+public:
+    // Obtains the image and reads the song into it from the source's
+    // position; the stop of step 1 when the memory cannot be had.
+    [[nodiscard]] std::optional<common::Stop> read_song(common::ByteSource& source);
+    bool holds_song() const { return bytes_ != nullptr; }
+    std::span<const std::byte> song() const { return {bytes_.get(), size_}; }
+
+private:
+    std::unique_ptr<std::byte[]> bytes_;
+    std::size_t size_ = 0;
+};
+
+// The conversion of a song read into `image` (steps 3 to 8; the source
+// image is released with its owner): writes the tune file to
+// `destination` (the header block in one write, then one write per row).
+[[nodiscard]] Conversion convert_song(const SourceImage& image, common::ByteSink& destination);
+
+// The whole conversion: reads `source` from its position with one read,
+// then as above. Neither file is opened or closed here.
 [[nodiscard]] Conversion convert_song(common::ByteSource& source, common::ByteSink& destination);
 
 }  // namespace tune

@@ -58,10 +58,16 @@ common::Outcome convert(common::Session& session) {
     }
     // A source read from standard input leaves no answers to be read there.
     if (source.is_console_input()) console.end_input();
-    // The size of a file is known before the question; that of a stream
-    // only when the song has been read from it.
-    const bool stream = source.is_stream();
-    if (!stream) {
+    common::FileSource reader(source, pending);
+    // The size warning comes before the question. A file's size is known;
+    // a stream's only once it has been read, so the song is read from it
+    // first, with the byte after it that tells whether more followed. So
+    // nothing is created while a slow stream is still being read.
+    tune::SourceImage song;
+    if (source.is_stream()) {
+        if (auto stop = song.read_song(reader)) return common::Outcome::stopped(*stop);
+        if (!reader.at_end()) console.write_line(too_big);
+    } else {
         auto source_size = source.size();
         pending.record(source_size.failure, source_name.typed);
         if (source_size.value > tune::source_image_size) console.write_line(too_big);
@@ -75,11 +81,10 @@ common::Outcome convert(common::Session& session) {
     }
 
     pending.record(destination.create(destination_name), destination_name.typed);
-    common::FileSource reader(source, pending);
     common::FileSink writer(destination, pending);
-    tune::Conversion conversion = tune::convert_song(reader, writer);
+    tune::Conversion conversion =
+        song.holds_song() ? tune::convert_song(song, writer) : tune::convert_song(reader, writer);
     if (conversion.stop) return common::Outcome::from(pending, common::Outcome::stopped(*conversion.stop));
-    if (stream && !reader.at_end()) console.write_line(too_big);
     if (conversion.channels_left_out) console.write_line("WARNING: Channels above 9 are left out.");
     if (destination.is_open()) pending.record(destination.close(), destination_name.typed);
     pending.record(source.close(), source_name.typed);

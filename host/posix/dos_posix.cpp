@@ -88,13 +88,26 @@ std::string parent_of(const std::string& path) {
     return slash == 0 ? "/" : trimmed.substr(0, slash);
 }
 
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A name with a separator at its end names a directory, as DOS reads it:
+// when there is none by that name, the path is not found (3), whether the
+// name is a file's or nobody's. (The host says "no such file", or, for a
+// name being created, "is a directory".)
+bool names_missing_directory(const std::string& path) {
+    return !path.empty() && path.back() == '/' && !is_directory(path);
+}
+
 Failure failure_of(int error, const std::string& path) {
     switch (error) {
-    case ENOENT: {
-        struct stat st;
-        bool parent_is_directory = ::stat(parent_of(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        return parent_is_directory ? Failure::file_not_found : Failure::path_not_found;
-    }
+    case ENOENT:
+        if (names_missing_directory(path)) return Failure::path_not_found;
+        return is_directory(parent_of(path)) ? Failure::file_not_found : Failure::path_not_found;
+    case EISDIR:
+        return names_missing_directory(path) ? Failure::path_not_found : Failure::access_denied;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
@@ -104,7 +117,6 @@ Failure failure_of(int error, const std::string& path) {
         return Failure::too_many_open_files;
     case EACCES:
     case EPERM:
-    case EISDIR:
     case ETXTBSY:
         return Failure::access_denied;
     case EBADF:
@@ -112,7 +124,7 @@ Failure failure_of(int error, const std::string& path) {
     case ENOSPC:
     case EFBIG:
     case EDQUOT:
-        return Failure::disk_full;
+        return Failure::disk_write_error;
     case EROFS:
         return Failure::write_protected;
     default:
@@ -196,7 +208,7 @@ Result<std::size_t> write_all(int fd, const char* data, std::size_t size) {
         ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return {done, errno == EPIPE ? Failure::general_failure : failure_of(errno, "")};
-        if (n == 0) return {done, Failure::disk_full};
+        if (n == 0) return {done, Failure::disk_write_error};
         done += static_cast<std::size_t>(n);
     }
     return {done, Failure::none};

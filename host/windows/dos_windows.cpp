@@ -38,7 +38,7 @@ Failure failure_of(DWORD error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_FILE_TOO_LARGE:
-        return Failure::disk_full;
+        return Failure::disk_write_error;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
@@ -102,10 +102,13 @@ bool drive_exists(char drive) {
 }
 
 // A letter with no drive behind it is a path that does not exist (3),
-// whatever the system says about the name in it.
+// whatever the system says about the name in it. So is a name with a
+// separator at its end that the system does not find: DOS reads such a
+// name as a directory's.
 Failure failure_for(const std::wstring& path, DWORD error) {
     auto drive = drive_of(path);
     if (drive && !drive_exists(*drive)) return Failure::path_not_found;
+    if (error == ERROR_FILE_NOT_FOUND && !path.empty() && is_separator(path.back())) return Failure::path_not_found;
     return failure_of(error);
 }
 
@@ -144,7 +147,7 @@ Result<std::size_t> write_all(HANDLE handle, const void* data, std::size_t size)
         DWORD part = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
         DWORD written = 0;
         if (!::WriteFile(handle, bytes + done, part, &written, nullptr)) return {done, last_failure()};
-        if (written == 0) return {done, Failure::disk_full};
+        if (written == 0) return {done, Failure::disk_write_error};
         done += written;
     }
     return {done, Failure::none};
@@ -209,12 +212,29 @@ Result<Handle> open_existing(const std::wstring& path, Access access) {
     return open_win32(path, rights, sharing_for(access), OPEN_EXISTING);
 }
 
+// A device (CON, NUL, PRN, a serial port) given as an output, opened for
+// writing only: a console refuses read-and-write access. Nothing for a
+// name that is no device, which is left alone (opened, never changed).
+std::optional<Handle> open_device_for_writing(const std::wstring& path) {
+    HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (::GetFileType(handle) == FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        return std::nullopt;
+    }
+    return handle_of(handle);
+}
+
 // Opened and then cut to nothing rather than created anew, so that an
 // existing hidden or system file keeps its attributes; the read-only
 // attribute and a directory still fail the open (5).
 Result<Handle> create_or_truncate(const std::wstring& path) {
     auto opened = open_win32(path, GENERIC_READ | GENERIC_WRITE, sharing_for(Access::read_write), OPEN_ALWAYS);
-    if (!opened.ok()) return opened;
+    if (!opened.ok()) {
+        if (auto device = open_device_for_writing(path)) return {*device, Failure::none};
+        return opened;
+    }
     // A device (NUL, CON) has nothing to cut.
     if (::GetFileType(native(opened.value)) == FILE_TYPE_DISK && !::SetEndOfFile(native(opened.value))) {
         Failure failure = last_failure();

@@ -130,7 +130,7 @@ TEST(Console, APendingFileFailureSkipsMessages) {
 
 TEST(Console, AFailingWriteSilencesTheConsoleButNotTheFiles) {
     MemoryDevice device("y\n", true);
-    device.write_failure = dos::Failure::disk_full;
+    device.write_failure = dos::Failure::disk_write_error;
     PendingFailure io;
     Console console(device, io);
     console.write_line("lost");

@@ -18,6 +18,7 @@
 
 #include "datainc/data_writer.hpp"
 #include "tests/datainc/expected_include.hpp"
+#include "tests/support/terminal.hpp"
 #include "tests/support/tool_test.hpp"
 
 namespace {
@@ -321,6 +322,15 @@ TEST(Data2srcChecks, SourceThatCannotBeOpenedIsNotFoundAndNothingIsAsked) {
           "DATA2SRC: D:logo.bin: path not found\n"},
          source_only,
          {}},
+        // A name with a separator at its end names a directory: none there.
+        {{"a trailing backslash after the source's name", {"-ab", "logo.bin\\", "logo.inc"}, "y\n", not_found, 3,
+          "DATA2SRC: logo.bin\\: path not found\n"},
+         source_and_destination,
+         {}},
+        {{"a trailing backslash after a name that does not exist", {"-ab", "none.bin\\", "logo.inc"}, "y\n",
+          not_found, 3, "DATA2SRC: none.bin\\: path not found\n"},
+         source_and_destination,
+         {}},
     });
 }
 
@@ -455,6 +465,20 @@ TEST(Data2srcDestination, DestinationThatCannotBeWrittenIsLeftAloneAndNamedOnSta
         {{"destination on a drive that does not exist", {"-ab", "logo.bin", "D:\\logo.inc"}, "y\n", "", 3,
           "DATA2SRC: D:\\logo.inc: path not found\n"},
          source_only,
+         {}},
+        // A name with a separator at its end names a directory, which is
+        // not there: the path is not found, as DOS says.
+        {{"a trailing backslash after the source's name: no question, no file", {"-ab", "logo.bin", "logo.bin\\"},
+          "y\n", "", 3, "DATA2SRC: logo.bin\\: path not found\n"},
+         source_only,
+         {}},
+        {{"a trailing / after an existing destination's name: no question, the file kept",
+          {"-ab", "logo.bin", "logo.inc/"}, "y\n", "", 3, "DATA2SRC: logo.inc/: path not found\n"},
+         source_and_destination,
+         {}},
+        {{"a trailing backslash after a name that does not exist", {"-ab", "logo.bin", "sub\\f.inc\\"}, "y\n", "", 3,
+          "DATA2SRC: sub\\f.inc\\: path not found\n"},
+         with_subdirectory,
          {}},
     });
 }
@@ -796,6 +820,42 @@ TEST(Data2srcOverwrite, CtrlCAtTheQuestionEndsBySigintAndLeavesTheDestination) {
     EXPECT_EQ(result.errors, "") << "Ctrl-C ends the run without a message";
     EXPECT_EQ(tool_test::escaped(result.output), tool_test::escaped(asked)) << "nothing may follow the question";
     EXPECT_EQ(describe(snapshot(dir.path())), describe({{"logo.bin", ten_bytes}, {"logo.inc", old_destination}}));
+}
+
+// Text as words without blanks, TABs or line ends: what a console shows,
+// however it draws TABs, wraps long lines or redraws a line.
+std::string without_blanks(const std::string& text) {
+    std::string kept;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') kept += c;
+    return kept;
+}
+
+// A device given as the destination on Windows: the console (CON) is
+// opened for writing only, so after the answer Y the include text is shown
+// on the console, the answer typed there or taken from redirected input.
+// (Under Wine the console is the terminal the program runs on. Without a
+// display, Wine's console shows nothing for about 10 s after the first
+// key typed, hence the longer silence allowed.)
+TEST(Data2srcDevices, TheConsoleAsTheDestinationShowsTheIncludeAfterY) {
+    if (!tool_test::require_host(tool_test::Host::windows)) return;
+    ScratchDir dir;
+    source_only(dir.path());
+    const std::string asked = warning + question;
+    tool_test::TerminalSession terminal(program, {"-ab", "logo.bin", "CON"}, dir.path(), std::chrono::seconds(40));
+    ASSERT_EQ(tool_test::escaped(terminal.read_until(asked)), tool_test::escaped(asked));
+    terminal.type("y\r");
+    tool_test::TerminalRun typed = terminal.wait();
+    EXPECT_EQ(typed.status, 0);
+    EXPECT_TRUE(without_blanks(typed.output).ends_with(without_blanks(question + "y" + ten_bytes_ab)))
+        << tool_test::escaped(typed.output);
+
+    tool_test::TerminalRun redirected =
+        tool_test::run_shell_on_terminal("echo y| " + tool_test::shell_command(program) + " -ab logo.bin CON", dir.path());
+    EXPECT_EQ(redirected.status, 0);
+    EXPECT_TRUE(without_blanks(redirected.output).ends_with(without_blanks(question + ten_bytes_ab)))
+        << tool_test::escaped(redirected.output);
+    EXPECT_EQ(describe(snapshot(dir.path())), describe({{"logo.bin", ten_bytes}}));
 }
 
 // The data writer streams: memory does not grow with the source. The

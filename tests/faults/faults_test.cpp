@@ -148,8 +148,14 @@ TEST_P(Faults, AnOutputThatCannotBeWrittenIsLeftAloneAndNamedOnStandardError) {
     GetParam().prepare(dir.path());
     run_and_expect_untouched(dir, {"a missing directory", args_for("none/out.inc"), "", "", 3,
                                    failure_line("none/out.inc", "path not found")});
-
+    // A trailing separator names a directory, which is not there: whether
+    // the name is nobody's or a file's, the path is not found.
+    run_and_expect_untouched(dir, {"a trailing backslash after a name that does not exist", args_for("out.inc\\"), "",
+                                   "", 3, failure_line("out.inc\\", "path not found")});
     tool_test::write_file(dir / "out.inc", old_output);
+    run_and_expect_untouched(dir, {"a trailing / after an existing output's name", args_for("out.inc/"), "y\n", "", 3,
+                                   failure_line("out.inc/", "path not found")});
+
     fs::permissions(dir / "out.inc", fs::perms(0444));
     // Asked about or not, the create fails and nothing is written.
     const std::string asked = GetParam().read_only_output == ReadOnlyOutput::asked_about ? warning + question : "";

@@ -206,17 +206,20 @@ TEST(Failures, HostConditionsGiveDosNumbers) {
     write_file(dir / "locked.bin", "x");
     fs::permissions(dir / "locked.bin", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::create_directory(dir / "folder");
+    fs::create_symlink("loop.b", dir / "loop.a");
+    fs::create_symlink("loop.a", dir / "loop.b");
+    const std::string too_long(300, 'n');  // names on the host are at most 255 bytes
     struct Row {
         const char* name;
         std::uint16_t failure;
         std::uint16_t expected;
     };
-    auto open_failure = [&](const char* name, dos::Access access) {
+    auto open_failure = [&](const std::string& name, dos::Access access) {
         auto opened = dos::open_file(dos_path(dir / name), access);
         if (opened.ok()) std::ignore = dos::close_file(opened.value);
         return dos::number_of(opened.failure);
     };
-    auto create_failure = [&](const char* name) {
+    auto create_failure = [&](const std::string& name) {
         auto created = dos::create_file(dos_path(dir / name));
         if (created.ok()) std::ignore = dos::close_file(created.value);
         return dos::number_of(created.failure);
@@ -233,6 +236,18 @@ TEST(Failures, HostConditionsGiveDosNumbers) {
         {"a read-only file opened for writing", open_failure("locked.bin", dos::Access::read_write), 5},
         {"a read-only file created over", create_failure("locked.bin"), 5},
         {"a read-only file opened for reading", open_failure("locked.bin", dos::Access::read_only), 0},
+        // A separator at the end names a directory, as DOS reads a name.
+        {"a trailing / after a file's name, opened", open_failure("file.bin/", dos::Access::read_only), 3},
+        {"a trailing / after a file's name, opened for writing", open_failure("file.bin/", dos::Access::read_write), 3},
+        {"a trailing / after a file's name, created over", create_failure("file.bin/"), 3},
+        {"a trailing backslash after a file's name, created over", create_failure("file.bin\\"), 3},
+        {"a trailing / after a name that does not exist, opened", open_failure("missing.bin/", dos::Access::read_only), 3},
+        {"a trailing / after a name that does not exist, created", create_failure("missing.bin/"), 3},
+        {"a trailing / after a directory's name, created over", create_failure("folder/"), 5},
+        {"a loop of symbolic links, opened", open_failure("loop.a", dos::Access::read_only), 3},
+        {"a loop of symbolic links, created", create_failure("loop.a"), 3},
+        {"a name longer than the host allows, opened", open_failure(too_long, dos::Access::read_only), 3},
+        {"a name longer than the host allows, created", create_failure(too_long), 3},
     };
     for (const Row& row : rows) EXPECT_EQ(row.failure, row.expected) << row.name;
     EXPECT_EQ(read_file(dir / "locked.bin"), "x");
@@ -243,7 +258,7 @@ TEST(Failures, AFullDeviceIsAShortWrite) {
     ASSERT_TRUE(full.ok());
     const std::byte bytes[4] = {};
     auto written = dos::write_file(full.value, bytes);
-    EXPECT_EQ(written.failure, dos::Failure::disk_full);
+    EXPECT_EQ(written.failure, dos::Failure::disk_write_error);
     EXPECT_EQ(written.value, 0u);
     std::ignore = dos::close_file(full.value);
 }

@@ -254,6 +254,12 @@ TEST(Failures, Win32NumbersAsDosNumbers) {
     EXPECT_EQ(dos::open_file(base + "data.bin", dos::Access::read_only).failure, dos::Failure::access_denied);
     EXPECT_EQ(dos::create_file(base + "data.bin").failure, dos::Failure::access_denied);
     EXPECT_EQ(dos::create_file(base + "bad|name.inc").failure, dos::Failure::path_not_found);
+    // A separator at the end names a directory, as DOS reads a name.
+    EXPECT_EQ(dos::open_file(base + "logo.bin\\", dos::Access::read_only).failure, dos::Failure::path_not_found);
+    EXPECT_EQ(dos::create_file(base + "logo.bin\\").failure, dos::Failure::path_not_found);
+    EXPECT_EQ(dos::open_file(base + "missing.bin\\", dos::Access::read_only).failure, dos::Failure::path_not_found);
+    EXPECT_EQ(dos::create_file(base + "missing.bin/").failure, dos::Failure::path_not_found);
+    EXPECT_EQ(dos::create_file(base + "data.bin\\").failure, dos::Failure::access_denied);
 
     // A file written here may be read by others but not written: a sharing
     // violation is DOS's access denied.

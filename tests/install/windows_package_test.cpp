@@ -41,7 +41,14 @@ TEST(WindowsPackage, HoldsTheFiveProgramsTheReadmeAndEachPageAsText) {
     std::set<std::string> expected = {"README.md"};
     for (const std::string& program : programs) expected.insert({program + ".EXE", program + ".TXT"});
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(tool_test::read_file(dir / "README.md"), tool_test::read_file(fs::path(SOURCE_DIR) / "README.md"));
+    // The README's own lines, each ended by CR LF as the pages are.
+    std::string readme_with_cr_lf;
+    for (char c : tool_test::read_file(fs::path(SOURCE_DIR) / "README.md")) {
+        if (c == '\n') readme_with_cr_lf += '\r';
+        readme_with_cr_lf += c;
+    }
+    EXPECT_TRUE(tool_test::read_file(dir / "README.md") == readme_with_cr_lf)
+        << "README.md is not the README with CR LF line ends";
     for (const std::string& program : programs) {
         const std::string page = tool_test::read_file(dir / (program + ".TXT"));
         EXPECT_NE(page.find("\r\nNAME\r\n"), std::string::npos) << program;

@@ -514,9 +514,12 @@ TEST(HuedumpFailures, TheFirstFailingStepEndsTheRunWithTheRuntimeErrorReport) {
         {{"a picture of 28 bytes", {"*.lbm", "0", "16"}, "", a_done + "Runtime error 100 at 0005:0013.\r\n", 100},
          around([&](const fs::path& dir) { write_file(dir / "b.lbm", good.substr(0, 28)); }),
          {{"a.pal", pal}}},
-        {{"a picture of 29 bytes is long enough for the plane count", {"b.lbm", "0", "0"}, "", extracting("B.LBM", "B.PAL")},
+        // The plane count is read (the report names the colour map's step),
+        // and the colour map is cut off.
+        {{"a picture of 29 bytes is long enough for the plane count", {"b.lbm", "0", "0"}, "",
+          extracting("B.LBM", "B.PAL") + "Runtime error 100 at 0005:0018.\r\n", 100},
          [&](const fs::path& dir) { write_file(dir / "b.lbm", good.substr(0, 29)); },
-         {{"b.pal", "; first_color\t\tequ\t0\r\n; number_of_colors\tequ\t0\r\n\r\n"}}},
+         {}},
         {{"a picture that ends inside the range: its palette file keeps its contents", {"*.lbm", "0", "16"}, "",
           a_done + extracting("B.LBM", "B.PAL") + "Runtime error 100 at 0005:0018.\r\n", 100},
          around([&](const fs::path& dir) {
@@ -531,6 +534,36 @@ TEST(HuedumpFailures, TheFirstFailingStepEndsTheRunWithTheRuntimeErrorReport) {
              write_file(dir / "b.pal", old_palette);
          }),
          {{"a.pal", pal}}},
+        // A picture cut short ends so whatever the count: a range of no
+        // colours ends where it starts, which the picture does not reach.
+        {{"a picture cut before its colour map, no colours from 0: its palette file keeps its contents",
+          {"b.lbm", "0", "0"}, "", extracting("B.LBM", "B.PAL") + "Runtime error 100 at 0005:0018.\r\n", 100},
+         [&](const fs::path& dir) {
+             write_file(dir / "b.lbm", good.substr(0, 40));
+             write_file(dir / "b.pal", old_palette);
+         },
+         {}},
+        {{"a picture cut before its colour map, no colours from 3", {"*.lbm", "3", "0"}, "",
+          a_done + extracting("B.LBM", "B.PAL") + "Runtime error 100 at 0005:0018.\r\n", 100},
+         around([&](const fs::path& dir) {
+             write_file(dir / "b.lbm", camg_picture.substr(0, 50));
+             write_file(dir / "b.pal", old_palette);
+         }),
+         {{"a.pal", palette_file(3, 0, colours)}}},
+        {{"a colour map cut after 4 colours, no colours from 6", {"b.lbm", "6", "0"}, "",
+          extracting("B.LBM", "B.PAL") + "Runtime error 100 at 0005:0018.\r\n", 100},
+         [&](const fs::path& dir) {
+             write_file(dir / "b.lbm", good.substr(0, 48 + 3 * 4));
+             write_file(dir / "b.pal", old_palette);
+         },
+         {}},
+        {{"a colour map cut after 4 colours, no colours from 4: where it ends", {"b.lbm", "4", "0"}, "",
+          extracting("B.LBM", "B.PAL")},
+         [&](const fs::path& dir) {
+             write_file(dir / "b.lbm", good.substr(0, 48 + 3 * 4));
+             write_file(dir / "b.pal", old_palette);
+         },
+         {{"b.pal", palette_file(4, 0, colours)}}},
         {{"a picture that ends inside the header of its colour map", {"*.lbm", "0", "16"}, "",
           a_done + extracting("B.LBM", "B.PAL") + "Runtime error 100 at 0005:0018.\r\n", 100},
          around([&](const fs::path& dir) { write_file(dir / "b.lbm", good.substr(0, 44)); }),

@@ -37,18 +37,22 @@ std::string shown_on_terminal(const std::string& written) {
     return shown;
 }
 
-TerminalRun run_on_terminal(const std::string& program, const std::vector<std::string>& args,
-                            const std::filesystem::path& dir, const Environment& environment) {
+namespace {
+
+// A child on a new pseudo-terminal in raw mode (so the terminal adds
+// nothing to line ends); the parent gets the master side.
+pid_t fork_on_raw_terminal(int& master) {
     termios raw{};
     ::cfmakeraw(&raw);
     ::cfsetspeed(&raw, B38400);
-    int master = -1;
     pid_t pid = ::forkpty(&master, nullptr, &raw, nullptr);
     if (pid < 0) throw std::runtime_error("forkpty failed");
-    if (pid == 0) {
-        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-        exec_in(dir, program, args);
-    }
+    return pid;
+}
+
+// Everything the terminal shows until the child's side is closed, and the
+// child's exit status.
+TerminalRun finish_on_terminal(int master, pid_t pid) {
     TerminalRun run;
     std::array<char, 4096> chunk;
     // The master reports an error (EIO) once the program's side is closed.
@@ -69,8 +73,33 @@ TerminalRun run_on_terminal(const std::string& program, const std::vector<std::s
     return run;
 }
 
+}  // namespace
+
+TerminalRun run_on_terminal(const std::string& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& dir, const Environment& environment) {
+    int master = -1;
+    pid_t pid = fork_on_raw_terminal(master);
+    if (pid == 0) {
+        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+        exec_in(dir, program, args);
+    }
+    return finish_on_terminal(master, pid);
+}
+
+TerminalRun run_shell_on_terminal(const std::string& command, const std::filesystem::path& dir) {
+    int master = -1;
+    pid_t pid = fork_on_raw_terminal(master);
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return finish_on_terminal(master, pid);
+}
+
 TerminalSession::TerminalSession(const std::string& program, const std::vector<std::string>& args,
-                                 const std::filesystem::path& dir) {
+                                 const std::filesystem::path& dir, std::chrono::milliseconds silence)
+    : silence_(silence) {
     termios terminal{};
     ::cfmakeraw(&terminal);
     ::cfsetspeed(&terminal, B38400);
@@ -93,7 +122,7 @@ bool TerminalSession::read_more() {
     std::array<char, 4096> chunk;
     while (true) {
         pollfd fd{master_, POLLIN, 0};
-        if (::poll(&fd, 1, 10000) <= 0) return false;
+        if (::poll(&fd, 1, static_cast<int>(silence_.count())) <= 0) return false;
         ssize_t n = ::read(master_, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR) continue;
         // The master reports an error (EIO) once the program's side is closed.

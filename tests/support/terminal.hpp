@@ -2,6 +2,7 @@
 // terminal rather than in a file or pipe.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -29,17 +30,26 @@ std::string shown_on_terminal(const std::string& written);
 TerminalRun run_on_terminal(const std::string& program, const std::vector<std::string>& args,
                             const std::filesystem::path& dir, const Environment& environment);
 
+// The same for a shell command line (sh -c) in `dir`, which starts the
+// programs itself (shell_command), for a run with part of its standard
+// handles redirected away from the terminal.
+TerminalRun run_shell_on_terminal(const std::string& command, const std::filesystem::path& dir);
+
 // A program left running on a new pseudo-terminal that passes bytes on
 // unchanged but, as a user's terminal does, turns a typed Ctrl-C into
 // SIGINT for the program.
 class TerminalSession {
 public:
-    TerminalSession(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir);
+    // `silence` is how long the terminal may stay silent before reading
+    // gives up.
+    TerminalSession(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir,
+                    std::chrono::milliseconds silence = std::chrono::seconds(10));
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
     // Reads what the terminal shows until it ends with `text` (or the
-    // program ends or 10 seconds pass); gives everything read so far.
+    // program ends or the terminal stays silent too long); gives
+    // everything read so far.
     std::string read_until(const std::string& text);
     // Keys typed at the terminal ("\x03" is Ctrl-C).
     void type(const std::string& keys);
@@ -48,9 +58,10 @@ public:
     TerminalRun wait();
 
 private:
-    // One more piece of output; false at the end or after 10 s of silence.
+    // One more piece of output; false at the end or after the silence.
     bool read_more();
 
+    std::chrono::milliseconds silence_;
     int master_ = -1;
     int pid_ = -1;
     std::string written_;

@@ -3,6 +3,9 @@
 // directory are compared byte for byte with what a user must see.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -171,6 +174,10 @@ TEST(TuneconvChecks, SourceThatCannotBeOpenedIsReportedAndNothingIsAsked) {
           "TUNECONV: D:song.s3m: path not found\n"},
          song_only,
          {}},
+        {{"a trailing backslash after a name that does not exist", {"none.s3m\\", "song.xat"}, "y\n", cannot_open, 3,
+          "TUNECONV: none.s3m\\: path not found\n"},
+         song_and_tune,
+         {}},
     });
 }
 
@@ -253,6 +260,15 @@ TEST(TuneconvDestination, DestinationThatCannotBeWrittenIsLeftAloneAndNamedOnSta
         {{"destination on a drive that does not exist", {"song.s3m", "D:\\song.xat"}, "y\n", "", 3,
           "TUNECONV: D:\\song.xat: path not found\n"},
          song_only,
+         {}},
+        // A trailing separator names a directory, which is not there.
+        {{"a trailing backslash after an existing destination's name: no question, the file kept",
+          {"song.s3m", "song.xat\\"}, "y\n", "", 3, "TUNECONV: song.xat\\: path not found\n"},
+         song_and_tune,
+         {}},
+        {{"a trailing / after a name that does not exist", {"song.s3m", "sub/song.xat/"}, "y\n", "", 3,
+          "TUNECONV: sub/song.xat/: path not found\n"},
+         song_and_subdirectory,
          {}},
     });
 }
@@ -379,9 +395,9 @@ TEST(TuneconvStatus, EachWayARunEndsGivesItsStatus) {
     });
 }
 
-// A source that is a stream is read up to 65520 bytes; the size warning,
-// which needs the end of the song, follows the conversion. Each output is
-// the regular file's, and the expected tune file.
+// A source that is a stream is read up to 65520 bytes, and one byte more
+// to know whether the song goes on: the size warning. Each output is the
+// regular file's, and the expected tune file.
 TEST(TuneconvStreams, EveryKindOfStreamConvertsAsTheFileWould) {
     // /dev/stdin, FIFOs and /dev/fd names are the POSIX host's streams.
     if (!tool_test::require_host(tool_test::Host::posix)) return;
@@ -429,8 +445,8 @@ TEST(TuneconvStreams, EveryKindOfStreamConvertsAsTheFileWould) {
 
 // The question reads standard input: a source that is standard input's
 // own stream leaves no answer (1, the destination untouched); another
-// stream leaves the answers, and its size warning comes after the
-// question, once the song has been read.
+// stream leaves the answers. A stream is read before the question, so its
+// size warning comes first, as a file's does, whatever the answer.
 TEST(TuneconvStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
     // /dev/stdin, FIFOs and /dev/fd names are the POSIX host's streams.
     if (!tool_test::require_host(tool_test::Host::posix)) return;
@@ -449,15 +465,25 @@ TEST(TuneconvStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
          small_song,
          StreamKind::piped_standard_input,
          old_tune},
-        {{"a FIFO, y: the warning after the question", {"{source}", "song.xat"}, "y\n", asked + too_big, 0, "",
+        {{"a FIFO, y: the warning before the question", {"{source}", "song.xat"}, "y\n", too_big + asked, 0, "",
           tool_test::User::caller, limit},
          over,
          StreamKind::fifo,
          over_tune},
-        {{"a process substitution, n: no warning, the song is not read", {"{source}", "song.xat"}, "n\n",
-          asked + cancelled, 0, "", tool_test::User::caller, limit},
+        {{"a process substitution, n: the warning before the question", {"{source}", "song.xat"}, "n\n",
+          too_big + asked + cancelled, 0, "", tool_test::User::caller, limit},
          over,
          StreamKind::process_substitution,
+         old_tune},
+        {{"a FIFO, end of input: the warning before the question", {"{source}", "song.xat"}, "",
+          too_big + asked + cancelled, 1, no_answer, tool_test::User::caller, limit},
+         over,
+         StreamKind::fifo,
+         old_tune},
+        {{"a FIFO of exactly 65520 bytes, n: no warning", {"{source}", "song.xat"}, "n\n", asked + cancelled, 0, "",
+          tool_test::User::caller, limit},
+         build_s3m(song_of_size(65520)).bytes,
+         StreamKind::fifo,
          old_tune},
     };
     for (const Row& row : rows) {
@@ -467,6 +493,42 @@ TEST(TuneconvStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
                                                                                      dir.path())));
         EXPECT_TRUE(same_bytes(tool_test::read_file(dir / "song.xat"), row.tune)) << row.run.name;
     }
+    // A character device that never ends, answered N.
+    run_scenes({{{"/dev/zero, n: the warning before the question", {"/dev/zero", "song.xat"}, "n\n",
+                  too_big + asked + cancelled, 0, "", tool_test::User::caller, limit},
+                 song_and_tune,
+                 {}}});
+}
+
+// A slow stream is read before anything is created: a Ctrl-C (SIGINT)
+// while the program waits for the rest of the song leaves no output file.
+TEST(TuneconvStreams, CtrlCWhileASlowFifoIsReadLeavesNoOutput) {
+    // FIFOs and SIGINT are the POSIX host's.
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
+    ScratchDir dir;
+    const fs::path fifo = dir / "song.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    tool_test::RunningTool tool(program, {"song.fifo", "song.xat"}, dir.path());
+    // Opening for writing waits until the program has the FIFO open.
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const std::string first_part = small_song.substr(0, small_song.size() / 2);
+    ASSERT_EQ(::write(writer, first_part.data(), first_part.size()), static_cast<ssize_t>(first_part.size()));
+    // Once the program has taken those bytes it waits in its read for more.
+    int unread = 1;
+    for (int tries = 0; tries < 1000 && unread > 0; ++tries) {
+        ASSERT_EQ(::ioctl(writer, FIONREAD, &unread), 0);
+        if (unread > 0) ::usleep(10000);
+    }
+    ASSERT_EQ(unread, 0) << "the program did not read the FIFO";
+    ::usleep(100000);
+    tool.send_signal(SIGINT);
+    tool_test::ToolResult result = tool.wait();
+    ::close(writer);
+    EXPECT_EQ(result.signal, SIGINT);
+    EXPECT_EQ(tool_test::escaped(result.output), "");
+    fs::remove(fifo);
+    EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())), tool_test::describe({}));
 }
 
 // Ctrl-C as the POSIX host gives it: SIGINT.
