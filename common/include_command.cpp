@@ -1,4 +1,4 @@
-// Matching and decoding of the include commands.
+// The include commands and the formats they pick.
 #include "common/include_command.hpp"
 
 namespace common {
@@ -6,33 +6,32 @@ namespace {
 
 struct Switch {
     std::string_view text;
-    IncludeCode code;
+    ElementSize size;
+    IncludeStyle style;
 };
 
 constexpr std::array<Switch, 6> switches = {{
-    {"-ab", 0x01},
-    {"-aw", 0x02},
-    {"-ad", 0x03},
-    {"-pb", 0x11},
-    {"-pw", 0x12},
-    {"-pd", 0x13},
+    {"-ab", ElementSize::byte, IncludeStyle::assembly},
+    {"-aw", ElementSize::word, IncludeStyle::assembly},
+    {"-ad", ElementSize::doubleword, IncludeStyle::assembly},
+    {"-pb", ElementSize::byte, IncludeStyle::turbo_pascal},
+    {"-pw", ElementSize::word, IncludeStyle::turbo_pascal},
+    {"-pd", ElementSize::doubleword, IncludeStyle::turbo_pascal},
 }};
 
 }  // namespace
 
-IncludeCode match_include_command(std::string_view text) {
+std::optional<IncludeFormat> match_include_command(std::string_view text) {
     for (const Switch& s : switches)
-        if (s.text == text) return s.code;
-    return no_include_command;
+        if (s.text == text) return include_format(s.size, s.style);
+    return std::nullopt;
 }
 
 std::string not_an_include_command(std::string_view text) {
     return std::string(text) + ": not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)";
 }
 
-IncludeFormat decode_include_command(IncludeCode code) {
-    auto size = static_cast<ElementSize>(code & 0x0F);
-    auto style = static_cast<IncludeStyle>(code >> 4);
+IncludeFormat include_format(ElementSize size, IncludeStyle style) {
     bool assembly = style == IncludeStyle::assembly;
     // An assembler takes a byte or word as signed or unsigned, and so does
     // Turbo Pascal (ShortInt or Byte, Integer or Word); a doubleword is

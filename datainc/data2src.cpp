@@ -9,6 +9,7 @@
 // only after the user answers Y (or with --yes). The exit status and the
 // lines on standard error follow the suite's rule (common/program.hpp).
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "common/dialogue.hpp"
@@ -45,8 +46,8 @@ common::Outcome convert(common::Session& session) {
     common::FileName source_name = common::expand_file_name(parameters[2], session.drives);
     common::FileName destination_name = common::expand_file_name(parameters[3], session.drives);
 
-    common::IncludeCode code = common::match_include_command(command);
-    if (code == common::no_include_command) {
+    const std::optional<common::IncludeFormat> format = common::match_include_command(command);
+    if (!format) {
         console.write_line("ERROR: Invalid command.");
         return common::Outcome::refused(common::not_an_include_command(command));
     }
@@ -73,7 +74,7 @@ common::Outcome convert(common::Session& session) {
     pending.record(destination.create(destination_name), destination_name.typed);
     common::FileSource reader(source, pending);
     common::TextFileSink writer(destination, pending);
-    datainc::write_data(code, reader, writer);
+    datainc::write_data(*format, reader, writer);
     pending.record(destination.close(), destination_name.typed);
     pending.record(source.close(), source_name.typed);
     return common::Outcome::from(pending, common::Outcome::completed());

@@ -238,8 +238,8 @@ constexpr DoublewordShapes doubleword_shapes = [] {
 
 class Writer {
 public:
-    Writer(common::IncludeCode code, common::ByteSource& source, common::TextSink& destination)
-        : format_(common::decode_include_command(code)),
+    Writer(const common::IncludeFormat& format, common::ByteSource& source, common::TextSink& destination)
+        : format_(format),
           width_(digits_of_largest(format_.size)),
           line_head_(common::short_text(format_.line_prefix)),
           line_end_(common::short_text(format_.line_suffix, "\r\n")),
@@ -397,8 +397,8 @@ private:
 
 }  // namespace
 
-void write_data(common::IncludeCode code, common::ByteSource& source, common::TextSink& destination) {
-    Writer writer(code, source, destination);
+void write_data(const common::IncludeFormat& format, common::ByteSource& source, common::TextSink& destination) {
+    Writer writer(format, source, destination);
     writer.run();
 }
 

@@ -17,6 +17,6 @@ inline constexpr std::size_t source_block_size = 256 * 1024;
 // `destination`. Elements are little-endian; a short last element has its
 // missing high bytes 0. Doublewords print signed. Every line, the last one
 // too, ends with CR LF; the line suffix is left off the last line only.
-void write_data(common::IncludeCode code, common::ByteSource& source, common::TextSink& destination);
+void write_data(const common::IncludeFormat& format, common::ByteSource& source, common::TextSink& destination);
 
 }  // namespace datainc

@@ -67,18 +67,18 @@ common::Outcome generate_table(common::Session& session, const SineProgram& prog
     if (parameters.count() != parameter_count)
         return print_usage(session, program, common::parameter_count_line(session, parameter_count));
     common::FileName output_name = common::expand_file_name(parameters[2], session.drives);
-    TableRequest request{};
-    request.code = common::match_include_command(parameters[1]);
+    const std::optional<common::IncludeFormat> format = common::match_include_command(parameters[1]);
     ParameterParser parse(parameters);
+    TableRequest request{};
     request.entry_count = parse.integer(3);
     request.minimum = parse.real(4);
     request.maximum = parse.real(5);
     request.minimum_difference = parse.real(6);
     request.start_angle = parse.real(7);
     request.end_angle = parse.real(8);
-    if (request.code == common::no_include_command)
-        return print_usage(session, program, common::not_an_include_command(parameters[1]));
+    if (!format) return print_usage(session, program, common::not_an_include_command(parameters[1]));
     if (parse.fault()) return print_usage(session, program, *parse.fault());
+    request.format = *format;
 
     common::TextFile output;
     if (auto answer = common::confirm_overwrite(console, output, output_name, session.overwriting);
@@ -93,10 +93,9 @@ common::Outcome generate_table(common::Session& session, const SineProgram& prog
     // Closing writes out the text of the entries before a broken limit.
     pending.record(output.close(), output_name.typed);
     common::Outcome outcome = common::Outcome::from(table.stop);
-    const common::IncludeFormat format = common::decode_include_command(request.code);
-    if (!table.stop && table.written && !common::holds_all(format, *table.written))
+    if (!table.stop && table.written && !common::holds_all(*format, *table.written))
         outcome.tell(output_name.typed + ": warning: values " + range_text(*table.written) + " written; " +
-                     std::string(format.type_name) + " holds " + range_text(format.holds));
+                     std::string(format->element_name) + " holds " + range_text(format->holds));
     return common::Outcome::from(pending, outcome);
 }
 

@@ -366,7 +366,7 @@ void widen(std::optional<common::ValueRange>& range, std::span<const std::int32_
 template <common::ElementSize Size, EntryTests Tests>
 TableResult write_entries(TableKind kind, const TableRequest& request, const Wave& wave, Real step, Arithmetic& real,
                           common::TextSink& sink) {
-    TableText<Size> text(common::decode_include_command(request.code), sink);
+    TableText<Size> text(request.format, sink);
     std::array<std::int32_t, batch_size> values;
     std::optional<common::ValueRange> written;
     Real angle = request.start_angle;
@@ -406,7 +406,7 @@ TableResult write_table(TableKind kind, const TableRequest& request, common::Tex
     if (!real.ok()) return {real.stop(), std::nullopt};
 
     const Wave wave{amplitude, centre, request.minimum_difference};
-    switch (common::decode_include_command(request.code).size) {
+    switch (request.format.size) {
         case common::ElementSize::byte:
             return write_entries<common::ElementSize::byte>(kind, request, wave, step, real, sink);
         case common::ElementSize::word:

@@ -19,7 +19,7 @@ enum class TableKind { values, differences };
 
 // What the command line gives the table writer.
 struct TableRequest {
-    common::IncludeCode code;  // one of the six include commands
+    common::IncludeFormat format;  // what one of the six include commands picks
     std::int32_t entry_count;
     Real minimum;
     Real maximum;

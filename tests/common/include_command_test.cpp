@@ -1,5 +1,8 @@
-// The six include commands: matching, decoding and usage lines.
+// The six include commands: matching, the formats they pick, and the usage
+// lines.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "common/include_command.hpp"
 
@@ -9,45 +12,38 @@ using common::ElementSize;
 using common::IncludeStyle;
 
 TEST(IncludeCommand, MatchingIsExact) {
-    struct Row {
-        const char* text;
-        common::IncludeCode code;
-    };
-    const Row rows[] = {
-        {"-ab", 1}, {"-aw", 2}, {"-ad", 3}, {"-pb", 17}, {"-pw", 18}, {"-pd", 19},
-        {"-PW", 0},   // capitals
-        {"-pwx", 0},  // a character added
-        {"pw", 0},    // no dash
-        {"-p", 0},
-        {"", 0},
-    };
-    for (const Row& row : rows) EXPECT_EQ(common::match_include_command(row.text), row.code) << row.text;
+    for (const char* text : {"-PW", "-pwx", "pw", "-p", "", "-AB", "/ab"})
+        EXPECT_FALSE(common::match_include_command(text)) << text;
 }
 
-TEST(IncludeCommand, DecodingGivesSizeStyleAndTexts) {
+TEST(IncludeCommand, EachPicksASizeStyleAndTexts) {
     struct Row {
-        common::IncludeCode code;
+        const char* text;
         ElementSize size;
         IncludeStyle style;
         std::string_view directive, prefix, suffix;
         int bytes;
+        std::int64_t smallest, largest;  // what an element holds, signed or unsigned
     };
     const Row rows[] = {
-        {1, ElementSize::byte, IncludeStyle::assembly, "db", "\tdb\t", "", 1},
-        {2, ElementSize::word, IncludeStyle::assembly, "dw", "\tdw\t", "", 2},
-        {3, ElementSize::doubleword, IncludeStyle::assembly, "dd", "\tdd\t", "", 4},
-        {17, ElementSize::byte, IncludeStyle::turbo_pascal, "db", "  ", ",", 1},
-        {18, ElementSize::word, IncludeStyle::turbo_pascal, "dw", "  ", ",", 2},
-        {19, ElementSize::doubleword, IncludeStyle::turbo_pascal, "dd", "  ", ",", 4},
+        {"-ab", ElementSize::byte, IncludeStyle::assembly, "db", "\tdb\t", "", 1, -128, 255},
+        {"-aw", ElementSize::word, IncludeStyle::assembly, "dw", "\tdw\t", "", 2, -32768, 65535},
+        {"-ad", ElementSize::doubleword, IncludeStyle::assembly, "dd", "\tdd\t", "", 4, -2147483648, 2147483647},
+        {"-pb", ElementSize::byte, IncludeStyle::turbo_pascal, "db", "  ", ",", 1, -128, 255},
+        {"-pw", ElementSize::word, IncludeStyle::turbo_pascal, "dw", "  ", ",", 2, -32768, 65535},
+        {"-pd", ElementSize::doubleword, IncludeStyle::turbo_pascal, "dd", "  ", ",", 4, -2147483648, 2147483647},
     };
     for (const Row& row : rows) {
-        common::IncludeFormat format = common::decode_include_command(row.code);
-        EXPECT_EQ(format.size, row.size) << row.code;
-        EXPECT_EQ(format.style, row.style) << row.code;
-        EXPECT_EQ(format.directive, row.directive) << row.code;
-        EXPECT_EQ(format.line_prefix, row.prefix) << row.code;
-        EXPECT_EQ(format.line_suffix, row.suffix) << row.code;
-        EXPECT_EQ(format.bytes_per_element, row.bytes) << row.code;
+        std::optional<common::IncludeFormat> format = common::match_include_command(row.text);
+        ASSERT_TRUE(format) << row.text;
+        EXPECT_EQ(format->size, row.size) << row.text;
+        EXPECT_EQ(format->style, row.style) << row.text;
+        EXPECT_EQ(format->directive, row.directive) << row.text;
+        EXPECT_EQ(format->line_prefix, row.prefix) << row.text;
+        EXPECT_EQ(format->line_suffix, row.suffix) << row.text;
+        EXPECT_EQ(format->bytes_per_element, row.bytes) << row.text;
+        EXPECT_EQ(format->holds.smallest, row.smallest) << row.text;
+        EXPECT_EQ(format->holds.largest, row.largest) << row.text;
     }
 }
 

@@ -55,17 +55,21 @@ private:
     std::string text_;
 };
 
-std::string convert(common::IncludeCode code, const std::string& bytes, std::size_t most_per_read = SIZE_MAX) {
+// The format of one of the six include commands.
+common::IncludeFormat format_of(std::string_view command) { return common::match_include_command(command).value(); }
+
+std::string convert(std::string_view command, const std::string& bytes, std::size_t most_per_read = SIZE_MAX) {
     MemorySource source(bytes, most_per_read);
     MemorySink sink;
-    datainc::write_data(code, source, sink);
+    datainc::write_data(format_of(command), source, sink);
     return sink.text();
 }
 
-// The layout written out plainly, as the check of the writer's fast paths.
-std::string reference(common::IncludeCode code, const std::string& bytes) {
-    int element_bytes = (code & 0x0F) == 3 ? 4 : (code & 0x0F);
-    return datainc_test::expected_include(bytes, element_bytes, code >> 4 == 1);
+// The layout written out plainly, as the check of the writer's fast paths:
+// -?b bytes, -?w words, -?d doublewords; -p? Turbo Pascal style.
+std::string reference(std::string_view command, const std::string& bytes) {
+    int element_bytes = command[2] == 'b' ? 1 : command[2] == 'w' ? 2 : 4;
+    return datainc_test::expected_include(bytes, element_bytes, command[1] == 'p');
 }
 
 // Elements as the bytes of a source: little-endian, sizeof(Element) each.
@@ -94,8 +98,9 @@ std::string first_difference(const std::string& text, const std::string& expecte
     }
 }
 
-std::string first_difference(common::IncludeCode code, const std::string& bytes) {
-    return first_difference(convert(code, bytes), reference(code, bytes));
+// The first difference of the writer's text for `command` from the plain layout.
+std::string difference_from_reference(std::string_view command, const std::string& bytes) {
+    return first_difference(convert(command, bytes), reference(command, bytes));
 }
 
 // The values eight times over, each time from the next place of a line
@@ -115,43 +120,43 @@ TEST(DataWriter, Layouts) {
     const std::string ten("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09", 10);
     struct Row {
         const char* name;
-        common::IncludeCode code;
+        std::string_view command;
         std::string bytes;
         std::string text;
     };
     const Row rows[] = {
-        {"ten bytes, Pascal style", 17, ten,
+        {"ten bytes, Pascal style", "-pb", ten,
          "    0,   1,   2,   3,   4,   5,   6,   7,\r\n    8,   9\r\n"},
-        {"ten bytes, assembly style", 1, ten,
+        {"ten bytes, assembly style", "-ab", ten,
          "\tdb\t  0,   1,   2,   3,   4,   5,   6,   7\r\n\tdb\t  8,   9\r\n"},
-        {"one word, field of 5", 2, "\x34\x12", "\tdw\t 4660\r\n"},
-        {"empty source, empty file", 1, "", ""},
-        {"eight elements: one line without suffix", 18, std::string(16, '\0'),
+        {"one word, field of 5", "-aw", "\x34\x12", "\tdw\t 4660\r\n"},
+        {"empty source, empty file", "-ab", "", ""},
+        {"eight elements: one line without suffix", "-pw", std::string(16, '\0'),
          "      0,     0,     0,     0,     0,     0,     0,     0\r\n"},
-        {"nine elements: the first line takes the suffix", 17, std::string(9, '\xFF'),
+        {"nine elements: the first line takes the suffix", "-pb", std::string(9, '\xFF'),
          "  255, 255, 255, 255, 255, 255, 255, 255,\r\n  255\r\n"},
-        {"five bytes as words: the last byte alone", 2, "\x01\x02\x03\x04\x05", "\tdw\t  513,  1027,     5\r\n"},
-        {"four FFh as a doubleword is -1", 3, "\xFF\xFF\xFF\xFF", "\tdd\t        -1\r\n"},
-        {"top bit only: 11 characters, no blank", 19, std::string("\x00\x00\x00\x80", 4), "  -2147483648\r\n"},
-        {"-999999999 fills the field of 10", 3, "\x01\x36\x65\xC4", "\tdd\t-999999999\r\n"},
-        {"-1000000000 takes 11", 3, std::string("\x00\x36\x65\xC4", 4), "\tdd\t-1000000000\r\n"},
-        {"three bytes as a doubleword", 3, "\x01\x02\x03", "\tdd\t    197121\r\n"},
-        {"words never print negative", 18, "\xFF\xFF", "  65535\r\n"},
+        {"five bytes as words: the last byte alone", "-aw", "\x01\x02\x03\x04\x05", "\tdw\t  513,  1027,     5\r\n"},
+        {"four FFh as a doubleword is -1", "-ad", "\xFF\xFF\xFF\xFF", "\tdd\t        -1\r\n"},
+        {"top bit only: 11 characters, no blank", "-pd", std::string("\x00\x00\x00\x80", 4), "  -2147483648\r\n"},
+        {"-999999999 fills the field of 10", "-ad", "\x01\x36\x65\xC4", "\tdd\t-999999999\r\n"},
+        {"-1000000000 takes 11", "-ad", std::string("\x00\x36\x65\xC4", 4), "\tdd\t-1000000000\r\n"},
+        {"three bytes as a doubleword", "-ad", "\x01\x02\x03", "\tdd\t    197121\r\n"},
+        {"words never print negative", "-pw", "\xFF\xFF", "  65535\r\n"},
     };
-    for (const Row& row : rows) EXPECT_EQ(convert(row.code, row.bytes), row.text) << row.name;
+    for (const Row& row : rows) EXPECT_EQ(convert(row.command, row.bytes), row.text) << row.name;
 }
 
 TEST(DataWriter, AgreesWithThePlainLayoutAcrossBlockBoundaries) {
-    const common::IncludeCode codes[] = {1, 2, 3, 17, 18, 19};
+    const std::string_view commands[] = {"-ab", "-aw", "-ad", "-pb", "-pw", "-pd"};
     constexpr std::size_t block = datainc::source_block_size;
     const std::size_t sizes[] = {1, 7, 31, 32, 33, block - 1, block, block + 1, block + 31, 3 * block + 5};
     for (std::size_t size : sizes) {
         std::string bytes = tool_test::random_bytes(size, static_cast<unsigned>(size));
-        for (common::IncludeCode code : codes) {
-            EXPECT_EQ(first_difference(code, bytes), "") << "code " << code << ", " << size << " bytes";
+        for (std::string_view command : commands) {
+            EXPECT_EQ(difference_from_reference(command, bytes), "") << command << ", " << size << " bytes";
             // A source that delivers little at a time gives the same text.
-            EXPECT_EQ(first_difference(convert(code, bytes, 7), reference(code, bytes)), "")
-                << "code " << code << ", " << size << " bytes, short reads";
+            EXPECT_EQ(first_difference(convert(command, bytes, 7), reference(command, bytes)), "")
+                << command << ", " << size << " bytes, short reads";
         }
     }
 }
@@ -176,8 +181,8 @@ TEST(DataWriter, DoublewordFieldsAtEveryBoundary) {
         }
     }
     std::string bytes = source_of(in_every_column(values));
-    EXPECT_EQ(first_difference(3, bytes), "");
-    EXPECT_EQ(first_difference(19, bytes), "");
+    EXPECT_EQ(difference_from_reference("-ad", bytes), "");
+    EXPECT_EQ(difference_from_reference("-pd", bytes), "");
 }
 
 // Random doublewords: evenly over the whole range, and with an evenly
@@ -190,7 +195,7 @@ TEST(DataWriter, DoublewordFieldsOfRandomValues) {
         if (i % 2 == 1) bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(bits) >> (random() % 32));
         values[i] = static_cast<std::int32_t>(bits);
     }
-    EXPECT_EQ(first_difference(3, source_of(values)), "");
+    EXPECT_EQ(difference_from_reference("-ad", source_of(values)), "");
 }
 
 // All 65536 words, each in every place of a line.
@@ -198,19 +203,19 @@ TEST(DataWriter, EveryWordField) {
     std::vector<std::uint16_t> values(65536);
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint16_t>(i);
     std::string bytes = source_of(in_every_column(values));
-    EXPECT_EQ(first_difference(2, bytes), "");
-    EXPECT_EQ(first_difference(18, bytes), "");
+    EXPECT_EQ(difference_from_reference("-aw", bytes), "");
+    EXPECT_EQ(difference_from_reference("-pw", bytes), "");
 }
 
 TEST(DataWriter, StopsWhenTheDestinationRefusesText) {
     std::string bytes = tool_test::random_bytes(1 << 20, 1);
     MemorySource source(bytes);
     MemorySink sink(1);
-    datainc::write_data(1, source, sink);
+    datainc::write_data(format_of("-ab"), source, sink);
     // What was accepted is a whole prefix of the text; the rest of the
     // source is not read for nothing.
     EXPECT_FALSE(sink.text().empty());
-    EXPECT_EQ(reference(1, bytes).compare(0, sink.text().size(), sink.text()), 0);
+    EXPECT_EQ(reference("-ab", bytes).compare(0, sink.text().size(), sink.text()), 0);
     EXPECT_LT(source.reads, 4);
 }
 

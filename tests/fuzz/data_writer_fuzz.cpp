@@ -64,7 +64,8 @@ private:
 };
 
 struct Command {
-    common::IncludeCode code;
+    std::string_view text;      // the switch
+    bool pascal;                // Turbo Pascal style
     std::size_t bytes;          // per element
     std::size_t width;          // of a field
     std::string_view prefix;    // of every line
@@ -73,12 +74,12 @@ struct Command {
 };
 
 constexpr Command commands[] = {
-    {1, 1, 3, "\tdb\t", "", 0, 255},
-    {2, 2, 5, "\tdw\t", "", 0, 65535},
-    {3, 4, 10, "\tdd\t", "", INT32_MIN, INT32_MAX},
-    {17, 1, 3, "  ", ",", 0, 255},
-    {18, 2, 5, "  ", ",", 0, 65535},
-    {19, 4, 10, "  ", ",", INT32_MIN, INT32_MAX},
+    {"-ab", false, 1, 3, "\tdb\t", "", 0, 255},
+    {"-aw", false, 2, 5, "\tdw\t", "", 0, 65535},
+    {"-ad", false, 4, 10, "\tdd\t", "", INT32_MIN, INT32_MAX},
+    {"-pb", true, 1, 3, "  ", ",", 0, 255},
+    {"-pw", true, 2, 5, "  ", ",", 0, 65535},
+    {"-pd", true, 4, 10, "  ", ",", INT32_MIN, INT32_MAX},
 };
 
 [[noreturn]] void fail_at(std::string_view property, std::size_t line_number, std::string_view line) {
@@ -158,8 +159,7 @@ void check_text(std::string_view source, const Command& command, const std::stri
         fuzz::fail("the fields, little-endian, give the source bytes back", shown(source) + " read back as " + shown(bytes));
     if (bytes.find_first_not_of('\0', source.size()) != std::string::npos)
         fuzz::fail("the missing high bytes of the last element are 0", shown(bytes.substr(source.size())));
-    bool pascal = command.code >> 4 == 1;
-    if (text != datainc_test::expected_include(std::string(source), static_cast<int>(command.bytes), pascal))
+    if (text != datainc_test::expected_include(std::string(source), static_cast<int>(command.bytes), command.pascal))
         fuzz::fail("the text is the one of the plain formatter", shown(text));
 }
 
@@ -174,12 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     MemorySource reader(source, most_per_read);
     MemorySink destination(accepted);
-    datainc::write_data(command.code, reader, destination);
+    datainc::write_data(common::match_include_command(command.text).value(), reader, destination);
     if (accepted < 0) {
         check_text(source, command, destination.text());
     } else {
         std::string full = datainc_test::expected_include(std::string(source), static_cast<int>(command.bytes),
-                                                          command.code >> 4 == 1);
+                                                          command.pascal);
         if (full.compare(0, destination.text().size(), destination.text()) != 0 || destination.text().size() > full.size())
             fuzz::fail("a refusing destination holds the start of the text", shown(destination.text()));
     }

@@ -47,7 +47,7 @@ struct Table {
 Table write(TableKind kind, std::string_view command, std::int32_t count, double minimum, double maximum,
             double difference, double start, double end) {
     MemorySink sink;
-    sine::TableRequest request{common::match_include_command(command), count, minimum, maximum, difference, start, end};
+    sine::TableRequest request{*common::match_include_command(command), count, minimum, maximum, difference, start, end};
     Status status = status_of(sine::write_table(kind, request, sink).stop);
     return {status, sink.text};
 }
@@ -366,7 +366,7 @@ TEST(TableWriter, GoesOnComputingWhileTheSinkRefuses) {
     // entry is still found.
     MemorySink sink;
     sink.refuse = true;
-    sine::TableRequest request{common::match_include_command("-ad"), 8, -4e9, 4e9, 1, 0, 360};
+    sine::TableRequest request{*common::match_include_command("-ad"), 8, -4e9, 4e9, 1, 0, 360};
     Status status = status_of(sine::write_table(TableKind::values, request, sink).stop);
     EXPECT_EQ(status.failure, 207);
     EXPECT_EQ(status.step, TableStep::steps);
