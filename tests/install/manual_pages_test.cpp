@@ -1,8 +1,8 @@
 // The manual pages in man/ as man shows them: no warning from the
 // formatter on a UTF-8 terminal nor on a plain ASCII one, no line wider
 // than 80 columns, every section a reader looks for, every message of the
-// program, its options and Ctrl-C's status, and its usage text exactly as
-// the program prints it.
+// program and every kind of line it writes on standard error, its options
+// and Ctrl-C's status, and its usage text exactly as the program prints it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -157,26 +157,75 @@ const std::string yes_option = "[--yes]";
 const std::string stderr_lines = "writes at least one line NAME: subject: reason on standard error.";
 const std::string ctrl_c = "the signal SIGINT, which the shell shows as 130";
 const std::string overwrite_question = "Overwrite? [Y]es, [N]o: ";
+// The standard-error lines that every program writes alike, after its
+// name; and how they end.
+const std::string line_ends = "The lines end with LF on Linux and with CR LF on Windows";
+const std::string unknown_option = ": option: unknown option; --yes, --help and --version are known";
+const std::string no_answer = ": exists, and standard input ended before an answer; left as it was (--yes replaces it)";
+const std::string same_file = ": source and destination: one file named twice";
+const std::string not_an_include_command =
+    ": command: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)";
+const std::string beyond_32_bits = " is beyond 32 bits (-2147483648 to 2147483647)";
+const std::string beyond_the_largest_real = " is beyond the largest real, 1.701411835e+38";
 
 INSTANTIATE_TEST_SUITE_P(
     EachPage, ManualPageContents,
     ::testing::Values(
         ContentCase{"data2src.1",
                     {yes_option, stderr_lines, ctrl_c, "ERROR: Invalid command.", "ERROR: Source and destination files must be different.",
-                     "ERROR: File not found.", overwrite_warning, overwrite_question, "ERROR: Operation cancelled."}},
+                     "ERROR: File not found.", overwrite_warning, overwrite_question, "ERROR: Operation cancelled.",
+                     line_ends, "DATA2SRC: n parameters given, 3 expected (see data2src --help)",
+                     "DATA2SRC" + unknown_option + " (see data2src --help)", "DATA2SRC" + not_an_include_command,
+                     "DATA2SRC" + same_file, "DATA2SRC: source: reason", "access denied (a directory)",
+                     "DATA2SRC: destination" + no_answer, "DATA2SRC: file: reason"}},
         ContentCase{"wavetab.1",
                     {yes_option, stderr_lines, ctrl_c, overwrite_warning, overwrite_question, "ERROR: Operation cancelled.",
-                     "Runtime error NNN at 0003:SSSS."}},
+                     "Runtime error NNN at 0003:SSSS.", line_ends,
+                     "WAVETAB: n parameters given, 8 expected (see wavetab --help)",
+                     "WAVETAB" + unknown_option + " (see wavetab --help)", "WAVETAB" + not_an_include_command,
+                     "WAVETAB: text: not an integer (parameter 3, the number of entries)",
+                     "WAVETAB: text: not a real number within the range of a real (parameter n, the name)",
+                     "WAVETAB: output-file" + no_answer, "WAVETAB: output-file: reason",
+                     "the amplitude, (maximum - minimum) / 2," + beyond_the_largest_real,
+                     "the centre, (maximum + minimum) / 2," + beyond_the_largest_real,
+                     "number of entries 0: division by zero (in the angle step)",
+                     "the angle step, (end angle - start angle) / entries," + beyond_the_largest_real,
+                     "entry k: the sine value" + beyond_the_largest_real, "entry k: minimum difference 0: division by zero",
+                     "entry k: value / minimum difference" + beyond_the_largest_real,
+                     "entry k: value / minimum difference = x" + beyond_32_bits,
+                     "entry k: the table value" + beyond_the_largest_real, "entry k: the table value x" + beyond_32_bits,
+                     "entry k: the next angle" + beyond_the_largest_real,
+                     "WAVETAB: output-file: warning: values smallest..largest written; element holds range",
+                     "a byte holds -128..255", "a word holds -32768..65535"}},
         ContentCase{"huedump.1",
                     {yes_option, stderr_lines, ctrl_c, "Only pictures of 1, 2, 4 or 8 bit planes can be read",
                      "ppmtoilbm -fixplanes 4 title.ppm > title.lbm", "picture is not an LBM file.", "Can't find picture",
                      "Cannot extract a palette of that size from file", "Extracting palette from file to palette-file",
-                     "Runtime error NNN at 0005:SSSS.", "huedump '*.lbm' 0 16"}},
+                     "Runtime error NNN at 0005:SSSS.", "huedump '*.lbm' 0 16", line_ends,
+                     "HUEDUMP: n parameters given, 3 expected (see huedump --help)",
+                     "HUEDUMP" + unknown_option + " (see huedump --help)",
+                     "HUEDUMP: text: not an integer (parameter 2, the first color)",
+                     "HUEDUMP: text: not an integer (parameter 3, the number of colors)",
+                     "HUEDUMP: picture: not a picture name (the extension must be .LBM or .BBM)",
+                     "HUEDUMP: picture: no file matches", "HUEDUMP: picture: no such directory",
+                     "HUEDUMP: file: n bit planes; only pictures of 1, 2, 4 or 8 bit planes can be read",
+                     "HUEDUMP: file: count colours from colour first asked; n bit planes hold colours",
+                     "HUEDUMP: file: no colour map (CMAP chunk) in the picture",
+                     "HUEDUMP: file: count colours from colour first asked; the colour map holds colours",
+                     "HUEDUMP: file: reason (step)", "the file ends too soon", "writing a message", "opening the picture",
+                     "reading the number of bit planes", "closing the picture", "reading the colours of the colour map",
+                     "creating the palette file", "writing the palette file", "closing the palette file",
+                     "reading the size of the picture", "reading the chunks of the picture"}},
         ContentCase{"tuneconv.1",
                     {yes_option, stderr_lines, ctrl_c, "ERROR: Source and destination files must be different.", "ERROR: Could not open source file.",
                      "WARNING: Source file is too big.", overwrite_warning, overwrite_question, "Operation cancelled.",
                      "WARNING: Channels above 9 are left out.", "Runtime error 203 at 0004:0001.",
-                     "Runtime error 203 at 0004:0004."}}),
+                     "Runtime error 203 at 0004:0004.", line_ends,
+                     "TUNECONV: n parameters given, 2 expected (see tuneconv --help)",
+                     "TUNECONV" + unknown_option + " (see tuneconv --help)", "TUNECONV" + same_file,
+                     "TUNECONV: source: reason", "access denied (a directory)", "TUNECONV: destination" + no_answer,
+                     "TUNECONV: file: reason", "TUNECONV: not enough memory: the image of the song needs 65520 bytes",
+                     "TUNECONV: not enough memory: the image of the tune file needs size bytes"}}),
     [](const ::testing::TestParamInfo<ContentCase>& info) {
         return info.param.page.substr(0, info.param.page.find('.'));
     });
