@@ -46,6 +46,9 @@ public:
     // One more line for standard error (a warning, a further refusal); the
     // end stays as it is.
     void tell(Diagnostic why) { lines_.push_back(std::move(why)); }
+    // Lines for standard error of what went wrong earlier in the run, told
+    // before the outcome's own.
+    void tell_first(std::span<const Diagnostic> earlier) { lines_.insert(lines_.begin(), earlier.begin(), earlier.end()); }
 
     const End& end() const { return end_; }
     // Every line for standard error, in order.
@@ -65,8 +68,8 @@ inline Outcome Outcome::from(const PendingFailure& pending, Outcome outcome) {
     if (!file_failure) return outcome;
     Outcome settled = outcome;
     if (!std::holds_alternative<Stopped>(outcome.end_)) settled.end_ = Failed{file_failure->failure};
-    settled.lines_.insert(settled.lines_.begin(),
-                          file_failure->file + ": " + std::string(failure_text(file_failure->failure)));
+    const Diagnostic failure_line = file_failure->file + ": " + std::string(failure_text(file_failure->failure));
+    settled.tell_first({&failure_line, 1});
     return settled;
 }
 

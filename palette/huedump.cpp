@@ -65,6 +65,12 @@ std::optional<std::uint16_t> parse_color_number(std::string_view text) {
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value) & 0xFFFF);
 }
 
+// How the run ended, told after the pictures refused before it.
+common::Outcome after_refusals(const std::vector<common::Diagnostic>& refusals, common::Outcome outcome) {
+    outcome.tell_first(refusals);
+    return outcome;
+}
+
 common::Diagnostic not_a_number(const common::Parameters& parameters, int n, std::string_view name) {
     return std::string(parameters[n]) + ": not an integer (parameter " + std::to_string(n) + ", the " +
            std::string(name) + ")";
@@ -97,13 +103,11 @@ common::Outcome extract_palettes(common::Session& session) {
     do {
         palette::PictureFiles files = palette::picture_files(directory, search.match());
         palette::Extraction extraction = palette::extract_palette(files, {*first, *count}, console);
-        if (extraction.stop) return common::Outcome::stopped(*extraction.stop);
+        if (extraction.stop) return after_refusals(refusals, common::Outcome::stopped(*extraction.stop));
         if (extraction.refusal) refusals.push_back(*extraction.refusal);
     } while (!common::failed(search.find_next()));
     if (refusals.empty()) return common::Outcome::completed();
-    common::Outcome outcome = common::Outcome::refused(refusals.front());
-    for (std::size_t i = 1; i < refusals.size(); ++i) outcome.tell(refusals[i]);
-    return outcome;
+    return after_refusals(refusals, common::Outcome::refused({}));
 }
 
 }  // namespace

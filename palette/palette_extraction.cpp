@@ -217,7 +217,8 @@ std::optional<std::string> planes_refusal(std::uint8_t planes, ColorRange range)
     if (colors == 0)
         return std::to_string(planes) + " bit planes; only pictures of 1, 2, 4 or 8 bit planes can be read";
     if (!range_fits(colors, range))
-        return range_text(range) + std::to_string(planes) + " bit planes hold " + std::to_string(colors);
+        return range_text(range) + std::to_string(planes) + (planes == 1 ? " bit plane holds " : " bit planes hold ") +
+               std::to_string(colors);
     return std::nullopt;
 }
 

@@ -46,7 +46,8 @@ std::string real_text(Real value) {
 
 // What broke a limit, in the user's terms: the step and the value.
 std::string limit_line(common::Failure failure, TableStep step, Real value, std::int64_t entry) {
-    const std::string at_entry = "entry " + std::to_string(entry) + ": ";
+    // Entries are counted from 1 here, as a reader counts them.
+    const std::string at_entry = "entry " + std::to_string(entry + 1) + ": ";
     const std::string beyond_real = " is beyond the largest real, " + real_text(largest_real);
     const std::string beyond_32_bits = " is beyond 32 bits (-2147483648 to 2147483647)";
     switch (step) {

@@ -692,6 +692,19 @@ TEST(HuedumpStatus, EachWayARunEndsGivesItsStatus) {
           "HUEDUMP: B.LBM: 16 colours from colour 0 asked; the colour map holds 8\n"},
          one_more(hand_made(4, distinct_colours(8))),
          {{"a.pal", pal}}},
+        {{"a picture of one plane: 1", {"b.lbm", "0", "4"}, "", too_small("B.LBM"), 1,
+          "HUEDUMP: B.LBM: 4 colours from colour 0 asked; 1 bit plane holds 2\n"},
+         one_more(hand_made(1, colours)),
+         {}},
+        {{"a refused picture, then a report: both lines, 5", {"*.lbm", "0", "16"}, "",
+          a_done + too_small("B.LBM") + "Runtime error 005 at 0005:0011.\r\n", 5,
+          "HUEDUMP: B.LBM: 3 bit planes; only pictures of 1, 2, 4 or 8 bit planes can be read\n"
+          "HUEDUMP: C.LBM: access denied (opening the picture)\n"},
+         and_then([&](const fs::path& dir) {
+             write_file(dir / "b.lbm", hand_made(3, colours));
+             fs::create_directory(dir / "c.lbm");
+         }),
+         {{"a.pal", pal}}},
         {{"two pictures refused: a line each, 1", {"*.lbm", "0", "16"}, "", a_done + too_small("B.LBM") + too_small("C.LBM"),
           1,
           "HUEDUMP: B.LBM: 5 bit planes; only pictures of 1, 2, 4 or 8 bit planes can be read\n"
