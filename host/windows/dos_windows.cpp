@@ -6,7 +6,7 @@
 #include "host/dos.hpp"
 
 #include "host/ascii.hpp"
-#include "host/windows/wide_text.hpp"
+#include "wide_text.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // UTF-8 <-> UTF-16 conversion of names and the command line (see
 // wide_text.hpp): pure text work.
-#include "host/windows/wide_text.hpp"
+#include "wide_text.hpp"
 
 #include <cstdint>
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/install/example_build.hpp"
 #include "tests/support/tool_test.hpp"
 
 namespace {
@@ -55,5 +56,26 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Install the Debian package libgtest-dev",
                                      "-DDOS_TOOLS_TESTS=OFF"}}),
     [](const ::testing::TestParamInfo<ConfigureCase>& info) { return info.param.name; });
+
+// The layers hold by the build: a program folder that includes a header of
+// the host, even one of its vocabulary, does not configure.
+TEST(Layers, AProgramFolderThatIncludesTheHostDoesNotConfigure) {
+    tool_test::ScratchDir dir;
+    const std::filesystem::path top = dir / "suite";
+    example_build::copy_repository(top);
+    const std::filesystem::path flow = top / "palette" / "huedump.cpp";
+    tool_test::write_file(flow, tool_test::read_file(flow) + "#include \"host/ascii.hpp\"\n");
+    tool_test::ToolCase run{"a program folder that includes host/ascii.hpp",
+                            {"-S", top.string(), "-B", (dir / "build").string()}, "", ""};
+    tool_test::ToolResult result = tool_test::run_tool(CMAKE_EXECUTABLE, run, dir.path());
+    EXPECT_NE(result.status, 0) << result.output << result.errors;
+    // cmake breaks its messages into lines; compare the words.
+    std::string words;
+    for (char c : result.errors) {
+        if (c != '\n' && c != ' ') words += c;
+        else if (!words.empty() && words.back() != ' ') words += ' ';
+    }
+    EXPECT_NE(words.find("a program folder uses common/ alone"), std::string::npos) << result.errors;
+}
 
 }  // namespace
