@@ -23,6 +23,16 @@ struct ConfigureCase {
 
 void PrintTo(const ConfigureCase& row, std::ostream* out) { *out << row.name; }
 
+// cmake breaks and indents its messages: they are compared as words.
+std::string words_of(const std::string& said) {
+    std::string words;
+    for (char c : said) {
+        if (c != '\n' && c != ' ') words += c;
+        else if (!words.empty() && words.back() != ' ') words += ' ';
+    }
+    return words;
+}
+
 class WithoutGoogleTest : public ::testing::TestWithParam<ConfigureCase> {};
 
 TEST_P(WithoutGoogleTest, ConfiguresOrNamesWhatIsMissing) {
@@ -35,13 +45,7 @@ TEST_P(WithoutGoogleTest, ConfiguresOrNamesWhatIsMissing) {
     std::string said = result.output + result.errors;
     if (row.configures) EXPECT_EQ(result.status, 0) << said;
     else EXPECT_NE(result.status, 0) << said;
-    // cmake breaks and indents its messages; compare the words.
-    std::string words;
-    for (char c : said) {
-        bool blank = c == '\n' || c == ' ';
-        if (!blank) words += c;
-        else if (!words.empty() && words.back() != ' ') words += ' ';
-    }
+    const std::string words = words_of(said);
     for (const std::string& text : row.shown) EXPECT_NE(words.find(text), std::string::npos) << text << "\n" << said;
 }
 
@@ -69,13 +73,7 @@ TEST(Layers, AProgramFolderThatIncludesTheHostDoesNotConfigure) {
                             {"-S", top.string(), "-B", (dir / "build").string()}, "", ""};
     tool_test::ToolResult result = tool_test::run_tool(CMAKE_EXECUTABLE, run, dir.path());
     EXPECT_NE(result.status, 0) << result.output << result.errors;
-    // cmake breaks its messages into lines; compare the words.
-    std::string words;
-    for (char c : result.errors) {
-        if (c != '\n' && c != ' ') words += c;
-        else if (!words.empty() && words.back() != ' ') words += ' ';
-    }
-    EXPECT_NE(words.find("a program folder uses common/ alone"), std::string::npos) << result.errors;
+    EXPECT_NE(words_of(result.errors).find("a program folder uses common/ alone"), std::string::npos) << result.errors;
 }
 
 }  // namespace
