@@ -28,8 +28,10 @@ inline ShortText short_text(std::string_view first, std::string_view second = {}
     return text;
 }
 
+// A character at a time, which the compiler makes one store: a library
+// copy would be a checked call in a fortified build, once per line.
 inline char* put_short_text(char* out, const ShortText& text) {
-    std::memcpy(out, text.padded.data(), text.padded.size());
+    for (std::size_t i = 0; i < text.padded.size(); ++i) out[i] = text.padded[i];
     return out + text.size;
 }
 
