@@ -28,10 +28,11 @@ inline ShortText short_text(std::string_view first, std::string_view second = {}
     return text;
 }
 
-// A character at a time, which the compiler makes one store: a library
-// copy would be a checked call in a fortified build, once per line.
+// std::copy of the fixed four characters, which the compiler makes one
+// store; memcpy would be a checked library call in a fortified build, once
+// per line.
 inline char* put_short_text(char* out, const ShortText& text) {
-    for (std::size_t i = 0; i < text.padded.size(); ++i) out[i] = text.padded[i];
+    std::copy(text.padded.begin(), text.padded.end(), out);
     return out + text.size;
 }
 

@@ -192,13 +192,12 @@ char* put_line_fields(char* at, const std::byte* elements, const WordFields* wor
 template <ElementSize size>
 char* put_lines(char* out, const std::byte* elements, std::size_t lines, LineFrame frame) {
     constexpr std::size_t line_bytes = elements_per_line * (size == ElementSize::doubleword ? 4 : static_cast<int>(size));
-    const char before_fields[2] = {frame.head.padded[frame.head.size - 2], frame.head.padded[frame.head.size - 1]};
+    const std::array<char, 2> head_end = {frame.head.padded[frame.head.size - 2], frame.head.padded[frame.head.size - 1]};
     for (; lines > 0; --lines, elements += line_bytes) {
         char* fields = common::put_short_text(out, frame.head);
         // The first field's ", " lands on the end of the head: put back.
         out = put_line_fields<size>(fields - 2, elements, frame.words);
-        fields[-2] = before_fields[0];
-        fields[-1] = before_fields[1];
+        std::copy(head_end.begin(), head_end.end(), fields - 2);
         out = common::put_short_text(out, frame.end);
     }
     return out;
