@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 namespace common {
@@ -28,8 +27,11 @@ inline ShortText short_text(std::string_view first, std::string_view second = {}
     return text;
 }
 
+// std::copy of the fixed four characters, which the compiler makes one
+// store; memcpy would be a checked library call in a fortified build, once
+// per line.
 inline char* put_short_text(char* out, const ShortText& text) {
-    std::memcpy(out, text.padded.data(), text.padded.size());
+    std::copy(text.padded.begin(), text.padded.end(), out);
     return out + text.size;
 }
 
