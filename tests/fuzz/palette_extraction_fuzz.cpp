@@ -275,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_palette_file(read_file(palette_path), first, count, colours);
         written = true;
     }
-    fuzz::require(extraction.refused == refused, "a picture is refused exactly when its range does not fit");
+    fuzz::require(extraction.refusal.has_value() == refused, "a picture is refused exactly when its range does not fit");
     if (!written) {
         if (old_file_there) {
             if (read_file(palette_path) != old_palette)
