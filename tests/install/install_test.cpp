@@ -110,11 +110,15 @@ bool defines_each_program(const std::string& text) {
     return true;
 }
 
+// The file of the exported targets for the build type of this tree
+// (Release by default, RelWithDebInfo in the sanitized build).
+const std::string configuration_targets = "DosDataToolsTargets-" BUILD_TYPE_LOWER ".cmake";
+
 // The listing of an installed tree, the exported targets shown as
 // imported_programs when they define every program.
 Files installed_listing(const fs::path& root, const std::string& prefix) {
     Files files = installed_suite::listing(root);
-    for (const char* exported : {"DosDataToolsTargets.cmake", "DosDataToolsTargets-release.cmake"}) {
+    for (const std::string exported : {std::string("DosDataToolsTargets.cmake"), configuration_targets}) {
         auto file = files.find(prefix + "share/cmake/DosDataTools/" + exported);
         if (file != files.end() && defines_each_program(file->second)) file->second = imported_programs;
     }
@@ -149,7 +153,7 @@ Files expected_tree(const std::string& root) {
     files[package + "/DosDataToolsConfig.cmake"] = tool_test::read_file(fs::path(SOURCE_DIR) / "cmake/DosDataToolsConfig.cmake");
     files[package + "/DosDataToolsConfigVersion.cmake"] = tool_test::read_file(fs::path(BUILD_DIR) / "DosDataToolsConfigVersion.cmake");
     files[package + "/DosDataToolsTargets.cmake"] = imported_programs;
-    files[package + "/DosDataToolsTargets-release.cmake"] = imported_programs;
+    files[package + "/" + configuration_targets] = imported_programs;
     return files;
 }
 
