@@ -265,8 +265,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require_output(device.output, "Cannot extract a palette of that size from " + directory + "FUZZ.LBM\r\n",
                        "a colour map that cannot supply the range prints the size message alone");
         refused = true;
-    } else if (count > 0 && picture.size() < map.colour_0 + 3 * (first + count)) {
-        require_status(status, 100, PaletteStep::read_color_map, "a picture that ends inside the range fails with 100");
+    } else if (picture.size() < map.colour_0 + 3 * (first + count)) {
+        // A range of no colours ends where it starts: beyond the end of the
+        // file it fails too.
+        require_status(status, 100, PaletteStep::read_color_map, "a picture that ends before the range's end fails with 100");
         require_output(device.output, extracting, "a picture that ends inside the range prints the extracting line");
     } else {
         require_status(status, 0, PaletteStep{}, "a picture that holds the range succeeds");
