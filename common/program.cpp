@@ -1,8 +1,10 @@
 // Start and end of a program on the host.
 #include "common/program.hpp"
 
+#include <algorithm>
 #include <string>
 
+#include "host/ascii.hpp"
 #include "host/dos.hpp"
 
 namespace common {
@@ -32,8 +34,7 @@ int status_of(Failure failure) { return dos::number_of(failure) & 0xFF; }
 
 std::string lower_case(std::string_view name) {
     std::string lower(name);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::transform(lower.begin(), lower.end(), lower.begin(), ascii::to_lower);
     return lower;
 }
 
@@ -68,9 +69,7 @@ int run_program(int argc, char** argv, std::string_view program_name, MainFlow m
         return 0;
     }
     // --help and an unknown option leave no parameters: the usage text.
-    const Parameters no_parameters(std::vector<std::string>{});
-    const bool only_usage = options.help || !options.unknown.empty();
-    Session session{program_name, only_usage ? no_parameters : command_line.parameters, drives,
+    Session session{program_name, command_line.parameters, drives,
                     options.yes ? Overwriting::replace : Overwriting::ask, pending, console};
     Outcome outcome = main_flow(session);
     if (!options.unknown.empty()) outcome = unknown_option(outcome, options.unknown, program_name);
