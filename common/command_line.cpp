@@ -47,6 +47,12 @@ CommandLine parse_command_line(std::string_view command_tail) {
     return {options, Parameters(std::move(parameters))};
 }
 
+std::string parameter_fault_line(const Parameters& parameters, int n, std::string_view expected,
+                                 std::string_view name) {
+    return std::string(parameters[n]) + ": not " + std::string(expected) + " (parameter " + std::to_string(n) +
+           ", the " + std::string(name) + ")";
+}
+
 std::string_view Parameters::operator[](int n) const {
     if (n < 1 || n > count()) return {};
     return texts_[static_cast<std::size_t>(n - 1)];

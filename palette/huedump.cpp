@@ -71,11 +71,6 @@ common::Outcome after_refusals(const std::vector<common::Diagnostic>& refusals, 
     return outcome;
 }
 
-common::Diagnostic not_a_number(const common::Parameters& parameters, int n, std::string_view name) {
-    return std::string(parameters[n]) + ": not an integer (parameter " + std::to_string(n) + ", the " +
-           std::string(name) + ")";
-}
-
 common::Outcome extract_palettes(common::Session& session) {
     common::Console& console = session.console;
     const common::Parameters& parameters = session.parameters;
@@ -83,8 +78,9 @@ common::Outcome extract_palettes(common::Session& session) {
         return print_usage(console, common::parameter_count_line(session, parameter_count));
     auto first = parse_color_number(parameters[2]);
     auto count = parse_color_number(parameters[3]);
-    if (!first) return print_usage(console, not_a_number(parameters, 2, "first color"));
-    if (!count) return print_usage(console, not_a_number(parameters, 3, "number of colors"));
+    if (!first) return print_usage(console, common::parameter_fault_line(parameters, 2, "an integer", "first color"));
+    if (!count)
+        return print_usage(console, common::parameter_fault_line(parameters, 3, "an integer", "number of colors"));
 
     std::string_view pattern = parameters[1];
     palette::PatternParts parts = common::split_name(pattern);

@@ -42,11 +42,13 @@ void add_component(std::string& line, std::byte component) {
     line.append(field.data(), end);
 }
 
-// What a step does, in the user's terms, and the file it concerns.
+// What a step works on.
+enum class Subject { picture, palette_file, console };
+
+// What a step does, in the user's terms, and what it works on.
 struct StepWords {
     std::string_view doing;
-    bool on_palette_file = false;
-    bool on_console = false;
+    Subject subject = Subject::picture;
 };
 
 StepWords words_of(PaletteStep step) {
@@ -55,7 +57,7 @@ StepWords words_of(PaletteStep step) {
     case PaletteStep::refusal_line:
     case PaletteStep::not_found_line:
     case PaletteStep::size_line:
-    case PaletteStep::extracting_line: return {"writing a message", false, true};
+    case PaletteStep::extracting_line: return {"writing a message", Subject::console};
     case PaletteStep::open_picture: return {"opening the picture"};
     case PaletteStep::seek_planes:
     case PaletteStep::read_planes: return {"reading the number of bit planes"};
@@ -63,9 +65,9 @@ StepWords words_of(PaletteStep step) {
     case PaletteStep::close_picture: return {"closing the picture"};
     case PaletteStep::seek_color_map:
     case PaletteStep::read_color_map: return {"reading the colours of the colour map"};
-    case PaletteStep::create_palette: return {"creating the palette file", true};
-    case PaletteStep::write_palette: return {"writing the palette file", true};
-    case PaletteStep::close_palette: return {"closing the palette file", true};
+    case PaletteStep::create_palette: return {"creating the palette file", Subject::palette_file};
+    case PaletteStep::write_palette: return {"writing the palette file", Subject::palette_file};
+    case PaletteStep::close_palette: return {"closing the palette file", Subject::palette_file};
     case PaletteStep::size_picture: return {"reading the size of the picture"};
     case PaletteStep::seek_chunk:
     case PaletteStep::read_chunk: return {"reading the chunks of the picture"};
@@ -165,9 +167,9 @@ private:
 
     std::string failure_line(common::Failure failure, PaletteStep step) const {
         const StepWords words = words_of(step);
-        std::string_view subject = words.on_console        ? std::string_view("standard output")
-                                   : words.on_palette_file ? std::string_view(files_.palette.shown)
-                                                           : std::string_view(files_.picture.shown);
+        std::string_view subject = words.subject == Subject::console        ? std::string_view("standard output")
+                                   : words.subject == Subject::palette_file ? std::string_view(files_.palette.shown)
+                                                                            : std::string_view(files_.picture.shown);
         return palette::failure_line(subject, failure, words.doing);
     }
 

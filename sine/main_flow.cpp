@@ -44,9 +44,8 @@ private:
     template <typename T>
     T remembered(int n, std::optional<T> value, std::string_view expected) {
         if (!value)
-            fault_.record(std::string(parameters_[n]) + ": not " + std::string(expected) + " (parameter " +
-                          std::to_string(n) + ", the " + std::string(parameter_names[static_cast<std::size_t>(n)]) +
-                          ")");
+            fault_.record(common::parameter_fault_line(parameters_, n, expected,
+                                                       parameter_names[static_cast<std::size_t>(n)]));
         return value.value_or(T{});
     }
 

@@ -344,8 +344,7 @@ Result<std::vector<ListedEntry>> list_directory(std::string_view directory) {
 
 bool is_directory(std::string_view path) {
     auto host = host_path(path);
-    struct stat st;
-    return host && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return host && is_directory(*host);
 }
 
 bool same_existing_file(std::string_view a, std::string_view b) {

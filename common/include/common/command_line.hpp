@@ -42,6 +42,11 @@ struct CommandLine {
 
 CommandLine parse_command_line(std::string_view command_tail);
 
+// The line for standard error of parameter n that does not parse, as
+// typed: "8.5: not an integer (parameter 3, the number of entries)".
+std::string parameter_fault_line(const Parameters& parameters, int n, std::string_view expected,
+                                 std::string_view name);
+
 // An optional sign, then decimal digits or "$" and hexadecimal digits;
 // nothing else. Decimal values must fit 32 signed bits; hexadecimal ones
 // may have eight significant digits and are read as two's complement.

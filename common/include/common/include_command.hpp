@@ -48,7 +48,6 @@ std::optional<IncludeFormat> match_include_command(std::string_view text);
 // The line for standard error of a command that is none of the six.
 std::string not_an_include_command(std::string_view text);
 
-
 // The six usage lines, in their order, without a blank in front.
 inline constexpr std::array<std::string_view, 6> include_usage_lines = {
     "-ab: Assembly-style output file of bytes.",

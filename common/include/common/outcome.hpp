@@ -66,11 +66,10 @@ private:
 inline Outcome Outcome::from(const PendingFailure& pending, Outcome outcome) {
     const auto& file_failure = pending.file_failure();
     if (!file_failure) return outcome;
-    Outcome settled = outcome;
-    if (!std::holds_alternative<Stopped>(outcome.end_)) settled.end_ = Failed{file_failure->failure};
+    if (!std::holds_alternative<Stopped>(outcome.end_)) outcome.end_ = Failed{file_failure->failure};
     const Diagnostic failure_line = file_failure->file + ": " + std::string(failure_text(file_failure->failure));
-    settled.tell_first({&failure_line, 1});
-    return settled;
+    outcome.tell_first({&failure_line, 1});
+    return outcome;
 }
 
 }  // namespace common

@@ -19,12 +19,12 @@ enum class [[nodiscard]] Failure : std::uint16_t {
     access_denied = 5,
     invalid_handle = 6,
     no_more_files = 18,
-    disk_read_error = 100,  // a file ended before the bytes read
-    disk_write_error = 101,        // a write that wrote fewer bytes than given
+    disk_read_error = 100,   // a file ended before the bytes read
+    disk_write_error = 101,  // a write that wrote fewer bytes than given
     file_not_open = 103,
-    write_protected = 150,  // 150 + critical error 0
-    drive_not_ready = 152,  // 150 + critical error 2
-    general_failure = 162,  // 150 + critical error 12
+    write_protected = 150,   // 150 + critical error 0
+    drive_not_ready = 152,   // 150 + critical error 2
+    general_failure = 162,   // 150 + critical error 12
     division_by_zero = 200,
     out_of_memory = 203,
     real_overflow = 205,
