@@ -44,10 +44,11 @@ public:
     bool write_out(std::size_t size);
 
 private:
-    // Enough blocks that the writing thread finds the next one ready
-    // whenever the text is put faster than it is written: it then never
-    // waits to be woken, and the caller's waits cost nothing.
-    static constexpr std::size_t block_count = 4;
+    // One being written, one ready for it and one being put: when the
+    // text is put faster than it is written, the writing thread finds the
+    // next block ready and never waits to be woken, and the caller's waits
+    // cost nothing. (Four measured no faster.)
+    static constexpr std::size_t block_count = 3;
     using Blocks = std::array<std::array<char, block_size>, block_count>;
 
     void write_handed_on();
