@@ -1,5 +1,7 @@
 // The second thread of WriteBehind: it writes the blocks handed on in
-// their order, and sleeps only when none is waiting.
+// their order, and sleeps only when none is waiting. A mutex and two
+// condition variables, not std::atomic's wait: under the mingw-w64 GCC 12
+// library that wait can miss a notification and sleep for ever.
 #include "common/write_behind.hpp"
 
 #include <string_view>
@@ -12,32 +14,35 @@ WriteBehind::WriteBehind(TextSink& sink) : sink_(sink) {}
 WriteBehind::~WriteBehind() {
     settle();
     if (!writer_.joinable()) return;
-    handed_.store(closing, std::memory_order_release);
-    handed_.notify_one();
+    {
+        std::lock_guard hold(lock_);
+        closing_ = true;
+    }
+    handed_changed_.notify_one();
     writer_.join();
 }
 
 void WriteBehind::write_handed_on() {
     for (std::size_t done = 0;; ++done) {
-        std::size_t handed = handed_.load(std::memory_order_acquire);
-        while (handed == done) {
-            handed_.wait(handed, std::memory_order_acquire);
-            handed = handed_.load(std::memory_order_acquire);
+        {
+            std::unique_lock hold(lock_);
+            handed_changed_.wait(hold, [&] { return handed_ > done || closing_; });
+            // Closing comes only once every block is written.
+            if (handed_ == done) return;
         }
-        if (handed == closing) return;
         std::size_t at = done % block_count;
         if (!sink_.write_text({blocks_->at(at).data(), sizes_[at]})) refused_ = true;
-        written_.store(done + 1, std::memory_order_release);
-        written_.notify_one();
+        {
+            std::lock_guard hold(lock_);
+            written_ = done + 1;
+        }
+        written_changed_.notify_one();
     }
 }
 
 void WriteBehind::wait_written(std::size_t count) {
-    std::size_t written = written_.load(std::memory_order_acquire);
-    while (written < count) {
-        written_.wait(written, std::memory_order_acquire);
-        written = written_.load(std::memory_order_acquire);
-    }
+    std::unique_lock hold(lock_);
+    written_changed_.wait(hold, [&] { return written_ >= count; });
 }
 
 bool WriteBehind::settle() {
@@ -55,9 +60,12 @@ bool WriteBehind::hand_on(std::size_t size) {
             return write_out(size);
         }
     }
-    sizes_[handed_on_ % block_count] = size;
-    handed_.store(++handed_on_, std::memory_order_release);
-    handed_.notify_one();
+    {
+        std::lock_guard hold(lock_);
+        sizes_[handed_on_ % block_count] = size;
+        handed_ = ++handed_on_;
+    }
+    handed_changed_.notify_one();
     // The block that becomes block() was handed on block_count blocks ago.
     if (handed_on_ >= block_count) wait_written(handed_on_ - block_count + 1);
     return !refused_;

@@ -7,9 +7,10 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <thread>
 
@@ -58,14 +59,16 @@ private:
     TextSink& sink_;
     std::unique_ptr<Blocks> blocks_ = std::make_unique_for_overwrite<Blocks>();
     std::array<std::size_t, block_count> sizes_{};
-    // Blocks counted from the start, each count raised by one thread only,
-    // after what it did to the blocks: the counts order the two threads'
-    // accesses to the blocks and `sizes_`. `closing` in `handed_` tells
-    // the writing thread to end.
-    static constexpr std::size_t closing = SIZE_MAX;
     std::size_t handed_on_ = 0;  // the caller's own copy of `handed_`
-    std::atomic<std::size_t> handed_{0};
-    std::atomic<std::size_t> written_{0};
+    // Blocks counted from the start, each count raised by one thread only,
+    // after what it did to the blocks: with the lock they order the two
+    // threads' accesses to the blocks and `sizes_`.
+    std::mutex lock_;
+    std::condition_variable handed_changed_;
+    std::condition_variable written_changed_;
+    std::size_t handed_ = 0;
+    std::size_t written_ = 0;
+    bool closing_ = false;  // tells the writing thread to end
     std::atomic<bool> refused_{false};  // set on either thread
     std::thread writer_;
 };
