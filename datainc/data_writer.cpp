@@ -42,7 +42,7 @@ int digits_of_largest(ElementSize size) {
 }
 
 // What one run reads into, allocated once: the source's bytes and the
-// fields of words (1.5 MiB, too much for a stack).
+// fields of words (0.75 MiB, too much for a stack).
 struct Blocks {
     std::array<std::byte, block_size> input;
     WordFields words;

@@ -132,9 +132,10 @@ constexpr auto short_fields = [] {
 }();
 
 // The text of the table, gathered in blocks and written behind
-// (common::WriteBehind) while the next entries are computed and put: the entries one after another in their places
-// on their lines (the line prefix or a comma before each field, and after
-// the eighth field the line suffix and CR LF), for elements of `Size`.
+// (common::WriteBehind) while the next entries are computed and put: the
+// entries one after another in their places on their lines (the line
+// prefix or a comma before each field, and after the eighth field the
+// line suffix and CR LF), for elements of `Size`.
 template <common::ElementSize Size>
 class TableText {
 public:

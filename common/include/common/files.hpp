@@ -54,7 +54,8 @@ public:
     // at_end() and read() in one, for a source that reads_on(). A failing
     // step is kept back rather than recorded, since the writes in flight
     // share the pending failure: record_kept_failure() records it, once
-    // the text made before it is written.
+    // the text made before it is written. (The default is for a source
+    // that records nothing.)
     virtual ReadOn read_on(std::span<std::byte> buffer) {
         if (at_end()) return {};
         return {read(buffer), false};
