@@ -31,7 +31,7 @@ void WriteBehind::write_handed_on() {
             if (handed_ == done) return;
         }
         std::size_t at = done % block_count;
-        if (!sink_.write_text({blocks_->at(at).data(), sizes_[at]})) refused_ = true;
+        if (!sink_.write_text({blocks_[at]->data(), sizes_[at]})) refused_ = true;
         {
             std::lock_guard hold(lock_);
             written_ = done + 1;
@@ -66,8 +66,14 @@ bool WriteBehind::hand_on(std::size_t size) {
         handed_ = ++handed_on_;
     }
     handed_changed_.notify_one();
-    // The block that becomes block() was handed on block_count blocks ago.
-    if (handed_on_ >= block_count) wait_written(handed_on_ - block_count + 1);
+    // The block that becomes block() is new, or was handed on block_count
+    // blocks ago.
+    std::unique_ptr<Block>& next = blocks_[handed_on_ % block_count];
+    if (!next) {
+        next = std::make_unique_for_overwrite<Block>();
+    } else {
+        wait_written(handed_on_ - block_count + 1);
+    }
     return !refused_;
 }
 

@@ -31,7 +31,7 @@ public:
     ~WriteBehind();
 
     // Where the next text goes, from the start of a block; no write reads it.
-    std::span<char> block() { return blocks_->at(handed_on_ % block_count); }
+    std::span<char> block() { return *blocks_[handed_on_ % block_count]; }
     // The first `size` characters of block() go to the sink behind the
     // caller's back; the next block becomes block() once it is free. False
     // when the sink refused some text before (a failure is pending).
@@ -50,14 +50,16 @@ private:
     // next block ready and never waits to be woken, and the caller's waits
     // cost nothing. (Four measured no faster.)
     static constexpr std::size_t block_count = 3;
-    using Blocks = std::array<std::array<char, block_size>, block_count>;
+    using Block = std::array<char, block_size>;
 
     void write_handed_on();
     // Waits until at least `count` blocks are written.
     void wait_written(std::size_t count);
 
     TextSink& sink_;
-    std::unique_ptr<Blocks> blocks_ = std::make_unique_for_overwrite<Blocks>();
+    // The first block from the start, the others once the thread starts:
+    // a run whose text fits one block takes only one.
+    std::array<std::unique_ptr<Block>, block_count> blocks_{std::make_unique_for_overwrite<Block>()};
     std::array<std::size_t, block_count> sizes_{};
     std::size_t handed_on_ = 0;  // the caller's own copy of `handed_`
     // Blocks counted from the start, each count raised by one thread only,
