@@ -46,7 +46,7 @@ void WriteBehind::wait_written(std::size_t count) {
 }
 
 bool WriteBehind::settle() {
-    wait_written(handed_on_);
+    wait_written(handed_);
     return !refused_;
 }
 
@@ -62,17 +62,17 @@ bool WriteBehind::hand_on(std::size_t size) {
     }
     {
         std::lock_guard hold(lock_);
-        sizes_[handed_on_ % block_count] = size;
-        handed_ = ++handed_on_;
+        sizes_[handed_ % block_count] = size;
+        ++handed_;
     }
     handed_changed_.notify_one();
     // The block that becomes block() is new, or was handed on block_count
     // blocks ago.
-    std::unique_ptr<Block>& next = blocks_[handed_on_ % block_count];
+    std::unique_ptr<Block>& next = blocks_[handed_ % block_count];
     if (!next) {
         next = std::make_unique_for_overwrite<Block>();
     } else {
-        wait_written(handed_on_ - block_count + 1);
+        wait_written(handed_ - block_count + 1);
     }
     return !refused_;
 }

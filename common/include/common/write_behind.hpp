@@ -31,7 +31,7 @@ public:
     ~WriteBehind();
 
     // Where the next text goes, from the start of a block; no write reads it.
-    std::span<char> block() { return *blocks_[handed_on_ % block_count]; }
+    std::span<char> block() { return *blocks_[handed_ % block_count]; }
     // The first `size` characters of block() go to the sink behind the
     // caller's back; the next block becomes block() once it is free. False
     // when the sink refused some text before (a failure is pending).
@@ -61,10 +61,10 @@ private:
     // a run whose text fits one block takes only one.
     std::array<std::unique_ptr<Block>, block_count> blocks_{std::make_unique_for_overwrite<Block>()};
     std::array<std::size_t, block_count> sizes_{};
-    std::size_t handed_on_ = 0;  // the caller's own copy of `handed_`
-    // Blocks counted from the start, each count raised by one thread only,
-    // after what it did to the blocks: with the lock they order the two
-    // threads' accesses to the blocks and `sizes_`.
+    // Blocks counted from the start, each count raised by one thread only
+    // and under the lock, after what it did to the blocks: so they order
+    // the two threads' accesses to the blocks and `sizes_`. The caller's
+    // thread, which alone raises `handed_`, reads it without the lock.
     std::mutex lock_;
     std::condition_variable handed_changed_;
     std::condition_variable written_changed_;
