@@ -19,6 +19,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <shellapi.h>
 
 namespace dos {
 namespace {
@@ -254,6 +255,20 @@ void start_program() {
 }
 
 std::string command_tail(int, char**) { return wide::to_utf8(wide::command_tail(::GetCommandLineW())); }
+
+std::vector<std::string> command_words(int, char**) {
+    int count = 0;
+    LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> typed;
+    if (words == nullptr) return typed;
+    for (int i = 1; i < count; ++i) typed.push_back(wide::to_utf8(words[i]));
+    ::LocalFree(words);
+    return typed;
+}
+
+HostNames host_names() { return {"CON", "CON"}; }
+
+std::string manual_page(std::string_view program_name) { return std::string(program_name) + ".TXT"; }
 
 char current_drive() {
     DWORD size = ::GetCurrentDirectoryW(0, nullptr);
