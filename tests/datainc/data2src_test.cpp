@@ -265,6 +265,14 @@ TEST(Data2srcSlips, TheLineOnStandardErrorNamesTheSlip) {
           tool_test::User::caller, tool_test::default_run_limit, std::nullopt, tool_test::Host::posix},
          blank_in_name,
          {}},
+        // Typed in cmd: the C runtime's rules make one word of the quoted
+        // name, which the DOS rule splits.
+        {{"a name quoted in cmd, with a blank", {"-ab", "\"my", "logo.bin\"", "logo.inc"}, "", usage_text, 1,
+          "DATA2SRC: \"my logo.bin\": a blank splits it into 2 parameters, as names hold no blanks here (4 "
+          "parameters given, 3 expected)\n",
+          tool_test::User::caller, tool_test::default_run_limit, std::nullopt, tool_test::Host::windows},
+         blank_in_name,
+         {}},
         {{"two blanks: three parameters", {"-ab", "my new logo.bin"}, "", usage_text, 1,
           "DATA2SRC: \"my new logo.bin\": a blank splits it into 3 parameters, as names hold no blanks here (4 "
           "parameters given, 3 expected)\n",

@@ -664,6 +664,22 @@ TEST(HuedumpStatus, EachWayARunEndsGivesItsStatus) {
           "HUEDUMP: 2 parameters given, 3 expected (see huedump --help)\n"},
          pictures,
          {}},
+        // A newcomer's slips: the DOS behaviour, and a line that names them.
+        {{"a shell-quoted pattern with a blank: 1", {"my pics/*.lbm", "0", "16"}, "", usage_text, 1,
+          "HUEDUMP: \"my pics/*.lbm\": a blank splits it into 2 parameters, as names hold no blanks here (4 "
+          "parameters given, 3 expected)\n",
+          tool_test::User::caller, tool_test::default_run_limit, std::nullopt, tool_test::Host::posix},
+         pictures,
+         {}},
+        {{"--yes after the parameters: 1", {"*.lbm", "0", "16", "--yes"}, "", usage_text, 1,
+          "HUEDUMP: --yes: taken as a parameter; options come before the parameters (4 parameters given, 3 "
+          "expected)\n"},
+         pictures,
+         {}},
+        {{"--yes in a number's place: 1", {"*.lbm", "--yes", "16"}, "", usage_text, 1,
+          "HUEDUMP: --yes: not an integer (parameter 2, the first color); options come before the parameters\n"},
+         pictures,
+         {}},
         {{"a count that is no number: the usage text, 1", {"a.lbm", "0", "16x"}, "", usage_text, 1,
           "HUEDUMP: 16x: not an integer (parameter 3, the number of colors)\n"},
          pictures,

@@ -133,6 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ? "9 parameters given, 8 expected (see {name} --help)"
                       : "\"my t.inc\": a blank splits it into 2 parameters, as names hold no blanks here (9 parameters "
                         "given, 8 expected)"},
+        UsageCase{"an_option_after_the_parameters", {"-ab", "t.inc", "8", "0", "255", "1", "0", "360", "--yes"},
+                  "--yes: taken as a parameter; options come before the parameters (9 parameters given, 8 expected)"},
+        UsageCase{"an_option_in_a_number_place", {"-ab", "t.inc", "--yes", "0", "255", "1", "0", "360"},
+                  "--yes: not an integer (parameter 3, the number of entries); options come before the parameters"},
         UsageCase{"command_in_capitals", {"-AB", "t.inc", "8", "0", "255", "1", "0", "360"}, "-AB: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)"},
         UsageCase{"command_with_a_character_more", {"-abx", "t.inc", "8", "0", "255", "1", "0", "360"}, "-abx: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)"},
         UsageCase{"command_without_dash", {"ab", "t.inc", "8", "0", "255", "1", "0", "360"}, "ab: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)"},
@@ -360,6 +364,16 @@ TEST(Status, EachWayARunEndsGivesItsStatus) {
                 {{"--yes and a read-only file: 5", with_yes(args("t.inc")), "", "", 5, named("t.inc: access denied")},
                  read_only_file,
                  {}},
+                // A file named as the console elsewhere, or as an option, is
+                // written as DOS wrote it; standard error says so.
+                {{"- as the output: the file - is written, 0", args("-"), "", "", 0,
+                  named("-: warning: written as a file of that name; " + tool_test::dash_hint())},
+                 nothing,
+                 {{"-", table}}},
+                {{"--yes as the output: the file --yes is written, 0", args("--yes"), "", "", 0,
+                  named("--yes: warning: written as a file of that name; options come before the parameters")},
+                 nothing,
+                 {{"--yes", table}}},
                 {{"a misspelt --yse: the usage text, 1", {"--yse", "-ab", "t.inc"}, "", usage, 1,
                   named("--yse: unknown option; --yes, --help and --version are known (see " +
                         lower_case(program->name) + " --help)")},
