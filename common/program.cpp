@@ -87,7 +87,8 @@ RunEnd end_of_run(Outcome outcome, const PendingFailure& pending, const Options&
     if (const auto* stopped = std::get_if<Outcome::Stopped>(&outcome.end()))
         end.report = runtime_error_line(stopped->failure, stopped->place);
     if (!(options.help && end.status == 0))
-        for (const Diagnostic& line : outcome.diagnostics()) end.error_lines.push_back(std::string(program_name) + ": " + line);
+        for (const Diagnostic& line : outcome.diagnostics())
+            end.error_lines.push_back(std::string(program_name) + ": " + line);
     return end;
 }
 

@@ -19,7 +19,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <shellapi.h>
 
 namespace dos {
 namespace {
@@ -256,13 +255,19 @@ void start_program() {
 
 std::string command_tail(int, char**) { return wide::to_utf8(wide::command_tail(::GetCommandLineW())); }
 
-std::vector<std::string> command_words(int, char**) {
-    int count = 0;
-    LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+// The C runtime's own words (its rules: quotes group and are removed,
+// backslashes before a quote), in the ANSI code page. They only name a
+// word in a line on standard error, never a file: the parameters come from
+// the wide command line.
+std::vector<std::string> command_words(int argc, char** argv) {
     std::vector<std::string> typed;
-    if (words == nullptr) return typed;
-    for (int i = 1; i < count; ++i) typed.push_back(wide::to_utf8(words[i]));
-    ::LocalFree(words);
+    for (int i = 1; i < argc; ++i) {
+        int size = ::MultiByteToWideChar(CP_ACP, 0, argv[i], -1, nullptr, 0);
+        std::wstring word(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
+        ::MultiByteToWideChar(CP_ACP, 0, argv[i], -1, word.data(), size);
+        word.resize(word.find(L'\0'));
+        typed.push_back(wide::to_utf8(word));
+    }
     return typed;
 }
 

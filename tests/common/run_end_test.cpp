@@ -50,6 +50,8 @@ common::Options unknown(std::string word) {
 
 Outcome stopped() { return Outcome::stopped({Failure::disk_read_error, {3, 0x10}, "in.s3m: the file ends too soon"}); }
 
+Outcome not_found() { return Outcome::failed(Failure::file_not_found, "logo.bin: file not found"); }
+
 Outcome completed_with_warning() {
     Outcome outcome = Outcome::completed();
     outcome.tell("out.inc: warning: values 0..300 written; a byte holds -128..255");
@@ -83,10 +85,9 @@ TEST(RunEnd, EveryOutcomeWithAndWithoutAPendingFileFailure) {
          {"DATA2SRC: x.inc: not an include command"}},
         {"refused, a write failed", [] { return Outcome::refused("out.inc: exists; left as it was"); }, write_failed(),
          {}, 101, std::nullopt, {write_error, "DATA2SRC: out.inc: exists; left as it was"}},
-        {"failed", [] { return Outcome::failed(Failure::file_not_found, "logo.bin: file not found"); }, {}, {}, 2,
-         std::nullopt, {"DATA2SRC: logo.bin: file not found"}},
-        {"failed, a write failed before", [] { return Outcome::failed(Failure::file_not_found, "logo.bin: file not found"); },
-         write_failed(), {}, 101, std::nullopt, {write_error, "DATA2SRC: logo.bin: file not found"}},
+        {"failed", not_found, {}, {}, 2, std::nullopt, {"DATA2SRC: logo.bin: file not found"}},
+        {"failed, a write failed before", not_found, write_failed(), {}, 101, std::nullopt,
+         {write_error, "DATA2SRC: logo.bin: file not found"}},
         {"stopped", stopped, {}, {}, 100, "Runtime error 100 at 0003:0010.",
          {"DATA2SRC: in.s3m: the file ends too soon"}},
         {"stopped, a write failed before", stopped, write_failed(), {}, 100, "Runtime error 100 at 0003:0010.",
