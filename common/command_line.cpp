@@ -47,10 +47,27 @@ CommandLine parse_command_line(std::string_view command_tail) {
     return {options, Parameters(std::move(parameters))};
 }
 
+std::vector<std::string> words_split_apart(std::span<const std::string> words) {
+    std::vector<std::string> split;
+    for (const std::string& word : words)
+        if (Parameters(word).count() > 1) split.push_back(word);
+    return split;
+}
+
+bool looks_like_option(std::string_view parameter) { return parameter.starts_with("--"); }
+
+std::string option_rule(std::string_view parameter) {
+    if (parameter == "--help" || parameter == "--version")
+        return std::string(parameter) + " is an option only when given alone";
+    return "options come before the parameters";
+}
+
 std::string parameter_fault_line(const Parameters& parameters, int n, std::string_view expected,
                                  std::string_view name) {
-    return std::string(parameters[n]) + ": not " + std::string(expected) + " (parameter " + std::to_string(n) +
-           ", the " + std::string(name) + ")";
+    std::string line = std::string(parameters[n]) + ": not " + std::string(expected) + " (parameter " +
+                       std::to_string(n) + ", the " + std::string(name) + ")";
+    if (looks_like_option(parameters[n])) line += "; " + option_rule(parameters[n]);
+    return line;
 }
 
 std::string_view Parameters::operator[](int n) const {

@@ -27,6 +27,12 @@ Outcome outcome_of(Overwrite declined_or_unanswered, const FileName& name) {
                             " (--yes replaces it)");
 }
 
+Outcome completed_writing(const FileName& name, const PendingFailure& pending) {
+    Outcome outcome = Outcome::completed();
+    if (auto warning = written_name_warning(name); warning && !pending.file_failure()) outcome.tell(*warning);
+    return outcome;
+}
+
 namespace {
 
 Overwrite asked_if(bool exists, Console& console, Overwriting overwriting) {

@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "common/command_line.hpp"
 #include "common/text_buffer.hpp"
 #include "host/dos.hpp"
 
@@ -219,7 +220,24 @@ std::string same_file_line(const FileName& source, const FileName& destination) 
 std::string open_failure_line(const FileName& name, Failure failure) {
     std::string line = name.typed + ": " + std::string(failure_text(failure));
     if (failure == Failure::access_denied && dos::is_directory(name.spelling)) line += " (a directory)";
-    return line;
+    return line + name_hint(name.typed);
+}
+
+std::string name_hint(std::string_view typed) {
+    if (looks_like_option(typed)) return "; " + option_rule(typed);
+    if (typed != "-") return {};
+    const dos::HostNames names = dos::host_names();
+    const std::string console = names.console_input == names.console_output
+                                    ? "standard input and output are " + std::string(names.console_input)
+                                    : "standard input is " + std::string(names.console_input) +
+                                          ", standard output " + std::string(names.console_output);
+    return "; - is a file name to these programs: " + console;
+}
+
+std::optional<std::string> written_name_warning(const FileName& name) {
+    std::string hint = name_hint(name.typed);
+    if (hint.empty()) return std::nullopt;
+    return name.typed + ": warning: written as a file of that name" + hint;
 }
 
 }  // namespace common

@@ -48,48 +48,92 @@ struct StatusOf {
 };
 
 // The usage text of a run with an option the program does not know.
-Outcome unknown_option(const Outcome& outcome, std::string_view option, std::string_view program_name) {
+Outcome unknown_option(Outcome outcome, std::string_view option, std::string_view program_name) {
     if (!std::holds_alternative<Outcome::Usage>(outcome.end())) return outcome;
     return Outcome::usage(std::string(option) + ": unknown option; --yes, --help and --version are known (see " +
                           lower_case(program_name) + " --help)");
 }
 
+// A run asked only to write to standard output (--help, --version) ends
+// with the failure of that write.
+Outcome written_out(Outcome outcome, const PendingFailure& pending, const Options& options) {
+    const auto& failure = pending.console_failure();
+    if (!failure || !(options.help || options.version) || std::holds_alternative<Outcome::Stopped>(outcome.end()))
+        return outcome;
+    return Outcome::failed(*failure, "standard output: " + std::string(failure_text(*failure)) +
+                                         (options.help ? " (writing the help text)" : " (writing the version)"));
+}
+
+// What --help adds to the DOS usage text: the options, the other name, and
+// where the manual page is.
+void write_help_lines(Console& console, std::string_view program_name) {
+    const std::string lower = lower_case(program_name);
+    console.write_line("Options, before the parameters:");
+    console.write_line("  --yes      answer Y when asked whether to overwrite a file");
+    console.write_line("  --help     show this text");
+    console.write_line("  --version  show the program's name and version");
+    console.write_line(lower + " is the same program as " + std::string(program_name) + ".");
+    console.write_line("Manual page: " + dos::manual_page(program_name));
+}
+
 }  // namespace
+
+RunEnd end_of_run(Outcome outcome, const PendingFailure& pending, const Options& options,
+                  std::string_view program_name) {
+    if (!options.unknown.empty()) outcome = unknown_option(std::move(outcome), options.unknown, program_name);
+    outcome = written_out(Outcome::from(pending, std::move(outcome)), pending, options);
+    RunEnd end;
+    end.status = std::visit(StatusOf{options.help}, outcome.end());
+    if (const auto* stopped = std::get_if<Outcome::Stopped>(&outcome.end()))
+        end.report = runtime_error_line(stopped->failure, stopped->place);
+    if (!(options.help && end.status == 0))
+        for (const Diagnostic& line : outcome.diagnostics())
+            end.error_lines.push_back(std::string(program_name) + ": " + line);
+    return end;
+}
 
 int run_program(int argc, char** argv, std::string_view program_name, MainFlow main_flow) {
     dos::start_program();
     const CommandLine command_line = parse_command_line(dos::command_tail(argc, argv));
+    const std::vector<std::string> split_words = words_split_apart(dos::command_words(argc, argv));
     const Options& options = command_line.options;
     const DriveState drives = host_drives();
     PendingFailure pending;
     HostConsole device;
     Console console(device, pending);
-    if (options.version) {
-        console.write_line(std::string(program_name) + " " + DOS_TOOLS_VERSION);
-        return 0;
-    }
     // --help and an unknown option leave no parameters: the usage text.
     Session session{program_name, command_line.parameters, drives,
-                    options.yes ? Overwriting::replace : Overwriting::ask, pending, console};
-    Outcome outcome = main_flow(session);
-    if (!options.unknown.empty()) outcome = unknown_option(outcome, options.unknown, program_name);
-
-    if (const auto* stopped = std::get_if<Outcome::Stopped>(&outcome.end()))
-        console.write_line_unconditionally(runtime_error_line(stopped->failure, stopped->place));
+                    options.yes ? Overwriting::replace : Overwriting::ask, pending, console, split_words};
+    Outcome outcome = Outcome::completed();
+    if (options.version) console.write_line(std::string(program_name) + " " + DOS_TOOLS_VERSION);
+    else outcome = main_flow(session);
+    if (options.help && std::holds_alternative<Outcome::Usage>(outcome.end())) write_help_lines(console, program_name);
     console.flush();
-    const int status = std::visit(StatusOf{options.help}, outcome.end());
-    if (!(options.help && status == 0))
-        for (const Diagnostic& line : outcome.diagnostics())
-            dos::write_diagnostic_line(std::string(program_name) + ": " + line);
-    return status;
+
+    // The flow has closed its files: what they left pending is final.
+    const RunEnd end = end_of_run(std::move(outcome), pending, options, program_name);
+    if (end.report) console.write_line_unconditionally(*end.report);
+    for (const std::string& line : end.error_lines) dos::write_diagnostic_line(line);
+    return end.status;
 }
 
 // The line of a usage text's run, for standard error: how many parameters
-// came and how many the program takes.
+// came and how many the program takes, and the likely slip.
 Diagnostic parameter_count_line(const Session& session, int expected) {
-    const int given = session.parameters.count();
-    return std::to_string(given) + (given == 1 ? " parameter" : " parameters") + " given, " +
-           std::to_string(expected) + " expected (see " + lower_case(session.program_name) + " --help)";
+    const Parameters& parameters = session.parameters;
+    const int given = parameters.count();
+    const std::string counts = std::to_string(given) + (given == 1 ? " parameter" : " parameters") + " given, " +
+                               std::to_string(expected) + " expected";
+    for (int n = 1; n <= given; ++n)
+        if (looks_like_option(parameters[n]))
+            return std::string(parameters[n]) + ": taken as a parameter; " + option_rule(parameters[n]) + " (" +
+                   counts + ")";
+    if (!session.split_words.empty()) {
+        const std::string& word = session.split_words.front();
+        return "\"" + word + "\": a blank splits it into " + std::to_string(Parameters(word).count()) +
+               " parameters, as names hold no blanks here (" + counts + ")";
+    }
+    return counts + " (see " + lower_case(session.program_name) + " --help)";
 }
 
 }  // namespace common

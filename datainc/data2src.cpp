@@ -68,7 +68,7 @@ common::Outcome convert(common::Session& session) {
     if (auto answer = common::confirm_overwrite(console, destination, destination_name, session.overwriting);
         answer != common::Overwrite::proceed) {
         console.write_line("ERROR: Operation cancelled.");
-        return common::Outcome::from(pending, common::outcome_of(answer, destination_name));
+        return common::outcome_of(answer, destination_name);
     }
 
     pending.record(destination.create(destination_name), destination_name.typed);
@@ -77,7 +77,7 @@ common::Outcome convert(common::Session& session) {
     datainc::write_data(*format, reader, writer);
     pending.record(destination.close(), destination_name.typed);
     pending.record(source.close(), source_name.typed);
-    return common::Outcome::from(pending, common::Outcome::completed());
+    return common::completed_writing(destination_name, pending);
 }
 
 }  // namespace

@@ -91,12 +91,13 @@ common::Outcome generate_table(common::Session& session, const SineProgram& prog
     TableResult table = write_table(program.kind, request, sink);
     // Closing writes out the text of the entries before a broken limit.
     pending.record(output.close(), output_name.typed);
-    common::Outcome outcome = common::Outcome::from(table.stop);
+    if (table.stop) return common::Outcome::stopped(*table.stop);
+    common::Outcome outcome = common::completed_writing(output_name, pending);
     // A warning of the values only for a table that was written.
-    if (!table.stop && !pending.file_failure() && table.written && !common::holds_all(*format, *table.written))
+    if (!pending.file_failure() && table.written && !common::holds_all(*format, *table.written))
         outcome.tell(output_name.typed + ": warning: values " + range_text(*table.written) + " written; " +
                      std::string(format->element_name) + " holds " + range_text(format->holds));
-    return common::Outcome::from(pending, outcome);
+    return outcome;
 }
 
 }  // namespace sine

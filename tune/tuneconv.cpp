@@ -77,18 +77,18 @@ common::Outcome convert(common::Session& session) {
     if (auto answer = common::confirm_overwrite(console, destination, destination_name, session.overwriting);
         answer != common::Overwrite::proceed) {
         console.write_line("Operation cancelled.");
-        return common::Outcome::from(pending, common::outcome_of(answer, destination_name));
+        return common::outcome_of(answer, destination_name);
     }
 
     pending.record(destination.create(destination_name), destination_name.typed);
     common::FileSink writer(destination, pending);
     tune::Conversion conversion =
         song.holds_song() ? tune::convert_song(song, writer) : tune::convert_song(reader, writer);
-    if (conversion.stop) return common::Outcome::from(pending, common::Outcome::stopped(*conversion.stop));
+    if (conversion.stop) return common::Outcome::stopped(*conversion.stop);
     if (conversion.channels_left_out) console.write_line("WARNING: Channels above 9 are left out.");
     if (destination.is_open()) pending.record(destination.close(), destination_name.typed);
     pending.record(source.close(), source_name.typed);
-    return common::Outcome::from(pending, common::Outcome::completed());
+    return common::completed_writing(destination_name, pending);
 }
 
 }  // namespace

@@ -243,6 +243,16 @@ std::string command_tail(int argc, char** argv) {
     return tail;
 }
 
+std::vector<std::string> command_words(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
+
+HostNames host_names() { return {"/dev/stdin", "/dev/stdout"}; }
+
+std::string manual_page(std::string_view program_name) {
+    std::string page = "man ";
+    for (char c : program_name) page += ascii::to_lower(c);
+    return page;
+}
+
 char current_drive() { return host_drive; }
 
 std::optional<std::string> current_directory(char drive) {

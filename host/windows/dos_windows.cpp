@@ -255,6 +255,26 @@ void start_program() {
 
 std::string command_tail(int, char**) { return wide::to_utf8(wide::command_tail(::GetCommandLineW())); }
 
+// The C runtime's own words (its rules: quotes group and are removed,
+// backslashes before a quote), in the ANSI code page. They only name a
+// word in a line on standard error, never a file: the parameters come from
+// the wide command line.
+std::vector<std::string> command_words(int argc, char** argv) {
+    std::vector<std::string> typed;
+    for (int i = 1; i < argc; ++i) {
+        int size = ::MultiByteToWideChar(CP_ACP, 0, argv[i], -1, nullptr, 0);
+        std::wstring word(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
+        ::MultiByteToWideChar(CP_ACP, 0, argv[i], -1, word.data(), size);
+        word.resize(word.find(L'\0'));
+        typed.push_back(wide::to_utf8(word));
+    }
+    return typed;
+}
+
+HostNames host_names() { return {"CON", "CON"}; }
+
+std::string manual_page(std::string_view program_name) { return std::string(program_name) + ".TXT"; }
+
 char current_drive() {
     DWORD size = ::GetCurrentDirectoryW(0, nullptr);
     std::wstring directory(size, L'\0');

@@ -121,4 +121,36 @@ TEST(CommandLine, OptionsComeBeforeTheDosParameters) {
     }
 }
 
+// The words of the host's command line that the DOS rule takes apart, as
+// typed: a blank or TAB inside, not at the edges only.
+TEST(CommandLine, WordsThatTheDosRuleSplits) {
+    struct Row {
+        std::vector<std::string> words;
+        std::vector<std::string> split;
+    };
+    const Row rows[] = {
+        {{"-ab", "logo.bin", "x.inc"}, {}},
+        {{"-ab", "my logo.bin", "x.inc"}, {"my logo.bin"}},
+        {{"a\tb", "c d e", "f"}, {"a\tb", "c d e"}},
+        {{" edge ", ""}, {}},  // one parameter, and none
+        {{}, {}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(common::words_split_apart(row.words), row.split) << row.words.size();
+}
+
+// A parameter beginning with "--" was meant as an option: its line says
+// where options go.
+TEST(CommandLine, AnOptionInAParameterPlaceIsNamed) {
+    EXPECT_TRUE(common::looks_like_option("--yes"));
+    EXPECT_TRUE(common::looks_like_option("--"));
+    EXPECT_FALSE(common::looks_like_option("-ab"));
+    EXPECT_FALSE(common::looks_like_option("-"));
+    EXPECT_FALSE(common::looks_like_option("x--"));
+    const common::Parameters parameters(std::vector<std::string>{"-ab", "out.inc", "--yes", "8.5"});
+    EXPECT_EQ(common::parameter_fault_line(parameters, 3, "an integer", "number of entries"),
+              "--yes: not an integer (parameter 3, the number of entries); options come before the parameters");
+    EXPECT_EQ(common::parameter_fault_line(parameters, 4, "an integer", "number of entries"),
+              "8.5: not an integer (parameter 4, the number of entries)");
+}
+
 }  // namespace

@@ -154,9 +154,13 @@ TEST(Data2srcStatus, EachWayARunEndsGivesItsStatus) {
           ""},
          source_and_destination,
          {}},
-        {{"exactly --help: the usage text, 0", {"--help"}, "", usage_text, 0, ""}, source_only, {}},
+        {{"exactly --help: the usage text and the options, 0", {"--help"}, "", usage_text + tool_test::help_lines("DATA2SRC"), 0,
+          ""},
+         source_only,
+         {}},
         {{"--help and another parameter: the usage text, 1", {"--help", "logo.bin"}, "", usage_text, 1,
-          "DATA2SRC: 2 parameters given, 3" + count_line},
+          "DATA2SRC: --help: taken as a parameter; --help is an option only when given alone (2 parameters given, 3 "
+          "expected)\n"},
          source_only,
          {}},
         {{"--HELP is no --help: 1", {"--HELP"}, "", usage_text, 1,
@@ -239,6 +243,81 @@ TEST(Data2srcStatus, EachWayARunEndsGivesItsStatus) {
           usage_text, 1,
           "DATA2SRC: --yse: unknown option; --yes, --help and --version are known (see data2src --help)\n"},
          source_and_destination,
+         {}},
+    });
+}
+
+// A newcomer's slips: what the DOS rule makes of them stays as it was
+// (standard output, the files, the status); the line on standard error
+// names the slip.
+TEST(Data2srcSlips, TheLineOnStandardErrorNamesTheSlip) {
+    const std::string named_dash = tool_test::dash_hint() + "\n";
+    auto dash_file = [](const fs::path& dir) {
+        source_only(dir);
+        tool_test::write_file(dir / "-", ten_bytes);
+    };
+    run_scenes({
+        // The Windows programs are started with the arguments joined by one
+        // blank, unquoted: there the name arrives as two words.
+        {{"a shell-quoted name with a blank", {"-ab", "my logo.bin", "logo.inc"}, "", usage_text, 1,
+          "DATA2SRC: \"my logo.bin\": a blank splits it into 2 parameters, as names hold no blanks here (4 "
+          "parameters given, 3 expected)\n",
+          tool_test::User::caller, tool_test::default_run_limit, std::nullopt, tool_test::Host::posix},
+         blank_in_name,
+         {}},
+        // Typed in cmd: the C runtime's rules make one word of the quoted
+        // name, which the DOS rule splits.
+        {{"a name quoted in cmd, with a blank", {"-ab", "\"my", "logo.bin\"", "logo.inc"}, "", usage_text, 1,
+          "DATA2SRC: \"my logo.bin\": a blank splits it into 2 parameters, as names hold no blanks here (4 "
+          "parameters given, 3 expected)\n",
+          tool_test::User::caller, tool_test::default_run_limit, std::nullopt, tool_test::Host::windows},
+         blank_in_name,
+         {}},
+        {{"two blanks: three parameters", {"-ab", "my new logo.bin"}, "", usage_text, 1,
+          "DATA2SRC: \"my new logo.bin\": a blank splits it into 3 parameters, as names hold no blanks here (4 "
+          "parameters given, 3 expected)\n",
+          tool_test::User::caller, tool_test::default_run_limit, std::nullopt, tool_test::Host::posix},
+         source_only,
+         {}},
+        {{"--yes after the parameters", {"-ab", "logo.bin", "logo.inc", "--yes"}, "", usage_text, 1,
+          "DATA2SRC: --yes: taken as a parameter; options come before the parameters (4 parameters given, 3 "
+          "expected)\n"},
+         source_and_destination,
+         {}},
+        {{"--yes among the parameters", {"-ab", "--yes", "logo.bin", "logo.inc"}, "", usage_text, 1,
+          "DATA2SRC: --yes: taken as a parameter; options come before the parameters (4 parameters given, 3 "
+          "expected)\n"},
+         source_only,
+         {}},
+        {{"a misspelt option in the source's place", {"-ab", "--yse", "logo.inc"}, "", not_found, 2,
+          "DATA2SRC: --yse: file not found; options come before the parameters\n"},
+         source_only,
+         {}},
+        {{"--yes in the destination's place: that file is written", {"-ab", "logo.bin", "--yes"}, "", "", 0,
+          "DATA2SRC: --yes: warning: written as a file of that name; options come before the parameters\n"},
+         source_only,
+         {{"--yes", ten_bytes_ab}}},
+        {{"- as the source, the bytes on standard input", {"-ab", "-", "logo.inc"}, ten_bytes, not_found, 2,
+          "DATA2SRC: -: file not found; " + named_dash},
+         source_only,
+         {}},
+        {{"- as the destination: the file - is written", {"-ab", "logo.bin", "-"}, "", "", 0,
+          "DATA2SRC: -: warning: written as a file of that name; " + named_dash},
+         source_only,
+         {{"-", ten_bytes_ab}}},
+        {{"a file named - is a source like any other", {"-ab", "-", "logo.inc"}, "", "", 0, ""},
+         dash_file,
+         {{"logo.inc", ten_bytes_ab}}},
+        {{"- as the destination, whose existing file is kept after N", {"-ab", "logo.bin", "-"}, "N\n",
+          warning + question + cancelled, 0, ""},
+         dash_file,
+         {}},
+        {{"- as a read-only destination: the failure alone", {"--yes", "-ab", "logo.bin", "-"}, "", "", 5,
+          "DATA2SRC: -: access denied\n"},
+         [&](const fs::path& dir) {
+             dash_file(dir);
+             fs::permissions(dir / "-", fs::perms(0444));
+         },
          {}},
     });
 }

@@ -213,6 +213,48 @@ TEST_P(Faults, StandardOutputThatCannotBeWrittenStillGivesTheWholeOutput) {
     }
 }
 
+// --help and --version are asked only for their text: standard output
+// that cannot take it ends the run with the failure's number and a line,
+// in every program (HUEDUMP tells its usage text's failure as its
+// messages' one).
+TEST(FaultsOfTheOptions, HelpAndVersionThatCannotBeWrittenEndWithTheFailure) {
+    struct Program {
+        const char* name;
+        const char* path;
+        const char* help_line;  // on standard error after "NAME: standard output: <reason> "
+    };
+    const Program five[] = {
+        {"DATA2SRC", DATA2SRC, "(writing the help text)"}, {"WAVETAB", WAVETAB, "(writing the help text)"},
+        {"WAVESTEP", WAVESTEP, "(writing the help text)"}, {"TUNECONV", TUNECONV, "(writing the help text)"},
+        {"HUEDUMP", HUEDUMP, "(writing a message)"},
+    };
+    struct Row {
+        const char* name;
+        const char* before;  // shell text in front of the program
+        const char* after;   // and behind it
+        const char* status;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"a full device", "", " >/dev/full", "101", "disk write error"},
+        {"a closed pipe", "(sleep 0.3; exec ", ") | true", "162", "general failure"},
+    };
+    for (const Program& program : five)
+        for (const Row& row : rows)
+            for (const std::string option : {"--help", "--version"}) {
+                ScratchDir dir;
+                const std::string output = tool_test::shell(
+                    "cd '" + dir.path().string() + "' && bash -c \"set -o pipefail; " + row.before +
+                    tool_test::shell_command(program.path) + " " + option + row.after + "; echo status \\$?\"");
+                const std::string doing = option == "--help" ? program.help_line : "(writing the version)";
+                EXPECT_EQ(output, tool_test::in_host_line_ends(std::string(program.name) + ": standard output: " +
+                                                               row.reason + " " + doing + "\n") +
+                                      "status " + row.status + "\n")
+                    << program.name << " " << option << ", " << row.name;
+                EXPECT_TRUE(fs::is_empty(dir.path())) << program.name << " " << option << ": a file was made";
+            }
+}
+
 // Ctrl-C ends a POSIX program by SIGINT, so that the shell sees it; a
 // Windows console program ends with 255.
 TEST_P(Faults, CtrlCAtTheQuestionOnATerminalEndsTheProgramAndLeavesTheOutput) {

@@ -165,6 +165,16 @@ const std::string no_answer = ": exists, and standard input ended before an answ
 const std::string same_file = ": source and destination: one file named twice";
 const std::string not_an_include_command =
     ": command: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)";
+// The lines that name a newcomer's slip, after the program's name.
+const std::string blank_split = ": \"word\": a blank splits it into k parameters, as names hold no blanks here (n parameters given, ";
+const std::string option_among = ": option: taken as a parameter; options come before the parameters (n parameters given, ";
+const std::string only_alone = "option is an option only when given alone";
+const std::string help_failed = ": standard output: reason (writing the help text)";
+const std::string version_failed = ": standard output: reason (writing the version)";
+const std::string written_warning = ": warning: written as a file of that name; hint";
+const std::string dash_posix = "- is a file name to these programs: standard input is /dev/stdin, standard output /dev/stdout";
+const std::string dash_windows = "standard input and output are CON";
+const std::string option_rule = "options come before the parameters";
 const std::string beyond_32_bits = " is beyond 32 bits (-2147483648 to 2147483647)";
 const std::string beyond_the_largest_real = " is beyond the largest real, 1.701411835e+38";
 
@@ -177,7 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
                      line_ends, "DATA2SRC: n parameters given, 3 expected (see data2src --help)",
                      "DATA2SRC" + unknown_option + " (see data2src --help)", "DATA2SRC" + not_an_include_command,
                      "DATA2SRC" + same_file, "DATA2SRC: source: reason", "access denied (a directory)",
-                     "DATA2SRC: destination" + no_answer, "DATA2SRC: file: reason"}},
+                     "DATA2SRC: destination" + no_answer, "DATA2SRC: file: reason",
+                     "DATA2SRC" + blank_split + "3 expected)", "DATA2SRC" + option_among + "3 expected)", only_alone,
+                     "DATA2SRC" + help_failed, "DATA2SRC" + version_failed, "DATA2SRC: destination" + written_warning,
+                     dash_posix, dash_windows, option_rule, "man data2src", "DATA2SRC.TXT"}},
         ContentCase{"wavetab.1",
                     {yes_option, stderr_lines, ctrl_c, overwrite_warning, overwrite_question, "ERROR: Operation cancelled.",
                      "Runtime error NNN at 0003:SSSS.", line_ends,
@@ -196,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "entry k: the table value" + beyond_the_largest_real, "entry k: the table value x" + beyond_32_bits,
                      "entry k: the next angle" + beyond_the_largest_real,
                      "WAVETAB: output-file: warning: values smallest..largest written; element holds range",
-                     "a byte holds -128..255", "a word holds -32768..65535"}},
+                     "a byte holds -128..255", "a word holds -32768..65535",
+                     "WAVETAB" + blank_split + "8 expected)", "WAVETAB" + option_among + "8 expected)", only_alone,
+                     "WAVETAB" + help_failed, "WAVETAB" + version_failed, "WAVETAB: output-file" + written_warning,
+                     dash_posix, dash_windows, option_rule, "man wavetab", "WAVETAB.TXT"}},
         ContentCase{"huedump.1",
                     {yes_option, stderr_lines, ctrl_c, "Only pictures of 1, 2, 4 or 8 bit planes can be read",
                      "ppmtoilbm -fixplanes 4 title.ppm > title.lbm", "picture is not an LBM file.", "Can't find picture",
@@ -215,7 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "HUEDUMP: file: reason (step)", "the file ends too soon", "writing a message", "opening the picture",
                      "reading the number of bit planes", "closing the picture", "reading the colours of the colour map",
                      "creating the palette file", "writing the palette file", "closing the palette file",
-                     "reading the size of the picture", "reading the chunks of the picture"}},
+                     "reading the size of the picture", "reading the chunks of the picture",
+                     "HUEDUMP" + blank_split + "3 expected)", "HUEDUMP" + option_among + "3 expected)", only_alone,
+                     "HUEDUMP" + help_failed, "HUEDUMP" + version_failed, option_rule, "man huedump", "HUEDUMP.TXT"}},
         ContentCase{"tuneconv.1",
                     {yes_option, stderr_lines, ctrl_c, "ERROR: Source and destination files must be different.", "ERROR: Could not open source file.",
                      "WARNING: Source file is too big.", overwrite_warning, overwrite_question, "Operation cancelled.",
@@ -225,7 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "TUNECONV" + unknown_option + " (see tuneconv --help)", "TUNECONV" + same_file,
                      "TUNECONV: source: reason", "access denied (a directory)", "TUNECONV: destination" + no_answer,
                      "TUNECONV: file: reason", "TUNECONV: not enough memory: the image of the song needs 65520 bytes",
-                     "TUNECONV: not enough memory: the image of the tune file needs size bytes"}}),
+                     "TUNECONV: not enough memory: the image of the tune file needs size bytes",
+                     "TUNECONV" + blank_split + "2 expected)", "TUNECONV" + option_among + "2 expected)", only_alone,
+                     "TUNECONV" + help_failed, "TUNECONV" + version_failed, "TUNECONV: destination" + written_warning,
+                     dash_posix, dash_windows, option_rule, "man tuneconv", "TUNECONV.TXT"}}),
     [](const ::testing::TestParamInfo<ContentCase>& info) {
         return info.param.page.substr(0, info.param.page.find('.'));
     });

@@ -126,8 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "7 parameters given, 8 expected (see {name} --help)"},
         UsageCase{"nine_parameters", {"-ab", "t.inc", "8", "0", "255", "1", "0", "360", "1"},
                   "9 parameters given, 8 expected (see {name} --help)"},
+        // The Windows programs are started with the arguments joined by one
+        // blank, unquoted: there the name arrives as two words.
         UsageCase{"name_with_a_blank_is_two_parameters", {"-ab", "my t.inc", "8", "0", "255", "1", "0", "360"},
-                  "9 parameters given, 8 expected (see {name} --help)"},
+                  tool_test::host_under_test == tool_test::Host::windows
+                      ? "9 parameters given, 8 expected (see {name} --help)"
+                      : "\"my t.inc\": a blank splits it into 2 parameters, as names hold no blanks here (9 parameters "
+                        "given, 8 expected)"},
+        UsageCase{"an_option_after_the_parameters", {"-ab", "t.inc", "8", "0", "255", "1", "0", "360", "--yes"},
+                  "--yes: taken as a parameter; options come before the parameters (9 parameters given, 8 expected)"},
+        UsageCase{"an_option_in_a_number_place", {"-ab", "t.inc", "--yes", "0", "255", "1", "0", "360"},
+                  "--yes: not an integer (parameter 3, the number of entries); options come before the parameters"},
         UsageCase{"command_in_capitals", {"-AB", "t.inc", "8", "0", "255", "1", "0", "360"}, "-AB: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)"},
         UsageCase{"command_with_a_character_more", {"-abx", "t.inc", "8", "0", "255", "1", "0", "360"}, "-abx: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)"},
         UsageCase{"command_without_dash", {"ab", "t.inc", "8", "0", "255", "1", "0", "360"}, "ab: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)"},
@@ -297,9 +306,13 @@ TEST(Status, EachWayARunEndsGivesItsStatus) {
                 {{program->name + ": written, 0", args("t.inc"), "", "", 0, ""}, nothing, {{"t.inc", table}}},
                 {{"replaced after y: 0", args("t.inc"), "y\n", asked, 0, ""}, old_file, {{"t.inc", table}}},
                 {{"N at the question: 0", args("t.inc"), "N\n", asked + cancelled, 0, ""}, old_file, {}},
-                {{"exactly --help: the usage text, 0", {"--help"}, "", usage, 0, ""}, nothing, {}},
+                {{"exactly --help: the usage text and the options, 0", {"--help"}, "", usage + tool_test::help_lines(program->name),
+                  0, ""},
+                 nothing,
+                 {}},
                 {{"--help and more: the usage text, 1", {"--help", "-ab"}, "", usage, 1,
-                  named("2 parameters given, 8 expected (see " + lower_case(program->name) + " --help)")},
+                  named("--help: taken as a parameter; --help is an option only when given alone (2 parameters given, 8 "
+                        "expected)")},
                  nothing,
                  {}},
                 {{"--version: the name and the version, 0", {"--version"}, "",
@@ -351,6 +364,16 @@ TEST(Status, EachWayARunEndsGivesItsStatus) {
                 {{"--yes and a read-only file: 5", with_yes(args("t.inc")), "", "", 5, named("t.inc: access denied")},
                  read_only_file,
                  {}},
+                // A file named as the console elsewhere, or as an option, is
+                // written as DOS wrote it; standard error says so.
+                {{"- as the output: the file - is written, 0", args("-"), "", "", 0,
+                  named("-: warning: written as a file of that name; " + tool_test::dash_hint())},
+                 nothing,
+                 {{"-", table}}},
+                {{"--yes as the output: the file --yes is written, 0", args("--yes"), "", "", 0,
+                  named("--yes: warning: written as a file of that name; options come before the parameters")},
+                 nothing,
+                 {{"--yes", table}}},
                 {{"a misspelt --yse: the usage text, 1", {"--yse", "-ab", "t.inc"}, "", usage, 1,
                   named("--yse: unknown option; --yes, --help and --version are known (see " +
                         lower_case(program->name) + " --help)")},

@@ -137,6 +137,23 @@ std::string in_host_line_ends(const std::string& lines) {
     return text;
 }
 
+std::string help_lines(const std::string& program_name) {
+    std::string lower;
+    for (char c : program_name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string page = host_under_test == Host::windows ? program_name + ".TXT" : "man " + lower;
+    return "Options, before the parameters:\r\n"
+           "  --yes      answer Y when asked whether to overwrite a file\r\n"
+           "  --help     show this text\r\n"
+           "  --version  show the program's name and version\r\n" +
+           lower + " is the same program as " + program_name + ".\r\n" + "Manual page: " + page + "\r\n";
+}
+
+std::string dash_hint() {
+    return std::string("- is a file name to these programs: ") +
+           (host_under_test == Host::windows ? "standard input and output are CON"
+                                             : "standard input is /dev/stdin, standard output /dev/stdout");
+}
+
 bool applies(const ToolCase& row) {
     // Another user whom the mode bits stop, and a file-size limit, are the
     // POSIX host's own: Windows has neither.

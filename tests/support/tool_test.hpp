@@ -78,6 +78,15 @@ struct ToolCase {
 // (CR LF on Windows).
 std::string in_host_line_ends(const std::string& lines);
 
+// What --help writes after a program's DOS usage text (CR LF line ends,
+// as every message): the options, the lower-case name, and the manual
+// page as the host under test gives it ("man data2src"; on Windows the
+// page beside the program, "DATA2SRC.TXT").
+std::string help_lines(const std::string& program_name);
+// What a line about a file named "-" says of it, after "; ", as the host
+// under test names the console.
+std::string dash_hint();
+
 // Whether the row describes the host under test: the host it is marked
 // for, the POSIX host when it runs as another user or under a file-size
 // limit, else every host.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,8 +43,21 @@ struct CommandLine {
 
 CommandLine parse_command_line(std::string_view command_tail);
 
+// The words of the host's command line (as typed, before the DOS split)
+// that the DOS rule takes apart into more than one parameter: "my logo.bin"
+// gives two, as on DOS.
+std::vector<std::string> words_split_apart(std::span<const std::string> words);
+
+// Whether a parameter looks like an option of a modern command line:
+// "--yes" or any "--word" (options come before the DOS parameters).
+bool looks_like_option(std::string_view parameter);
+// Where such a word is an option: "options come before the parameters";
+// --help and --version only alone.
+std::string option_rule(std::string_view parameter);
+
 // The line for standard error of parameter n that does not parse, as
-// typed: "8.5: not an integer (parameter 3, the number of entries)".
+// typed: "8.5: not an integer (parameter 3, the number of entries)"; an
+// option typed in its place is named as one.
 std::string parameter_fault_line(const Parameters& parameters, int n, std::string_view expected,
                                  std::string_view name);
 

@@ -32,6 +32,11 @@ Overwrite confirm_overwrite(Console& console);
 // leaves it done as asked, no answer refused.
 Outcome outcome_of(Overwrite declined_or_unanswered, const FileName& name);
 
+// The end of a run that wrote its output `name`: completed, with a warning
+// when a file named "-" or like an option was made (no file failure
+// pending; a failure tells its own line).
+Outcome completed_writing(const FileName& name, const PendingFailure& pending);
+
 // The existence test of a text output and, when the file opens for
 // reading, the confirmation. A file that does not open counts as absent;
 // the file it opened stays open (creating the output closes it).

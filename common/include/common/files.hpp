@@ -202,8 +202,18 @@ private:
 bool same_file(const FileName& a, const FileName& b);
 
 // Lines for standard error: two names of one file, as typed; a file that
-// did not open, with the reason ("logo.bin: file not found").
+// did not open, with the reason ("logo.bin: file not found") and what the
+// name was most likely meant as (see name_hint).
 std::string same_file_line(const FileName& source, const FileName& destination);
 std::string open_failure_line(const FileName& name, Failure failure);
+
+// What a file name typed as "-" (standard input or output to many other
+// programs) or as an option ("--yes" after the parameters) was most likely
+// meant as, for the end of a line about it: "; ..."; empty for any other
+// name.
+std::string name_hint(std::string_view typed);
+// The warning of a run that wrote a file so named, which the user most
+// likely did not mean to make; nothing for any other name.
+std::optional<std::string> written_name_warning(const FileName& name);
 
 }  // namespace common

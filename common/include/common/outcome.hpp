@@ -36,11 +36,10 @@ public:
     static Outcome refused(Diagnostic why) { return Outcome(Refused{}, std::move(why)); }
     static Outcome failed(Failure failure, Diagnostic why) { return Outcome(Failed{failure}, std::move(why)); }
     static Outcome stopped(Stop stop) { return Outcome(Stopped{stop.failure, stop.place}, std::move(stop.why)); }
-    // Stopped when there is a stop, else completed.
-    static Outcome from(const std::optional<Stop>& stop) { return stop ? stopped(*stop) : completed(); }
     // The end of a run that goes on after a failing file step: that
     // failure wins over a completion or a refusal, and is told first; a
-    // stop keeps its report and status.
+    // stop keeps its report and status. run_program folds it in, once the
+    // flow has closed its files.
     static Outcome from(const PendingFailure& pending, Outcome outcome);
 
     // One more line for standard error (a warning, a further refusal); the

@@ -1,7 +1,7 @@
 // The pending failure: the one failure per run that the programs which go
 // on after a failing file step keep, and the skipping rule it drives. The
-// session owns it; it is read where text is written, and the flow's
-// outcome takes it at the end of the run.
+// session owns it; it is read where text is written, and run_program
+// folds it into the flow's outcome at the end of the run.
 #pragma once
 
 #include <string>
@@ -28,19 +28,22 @@ public:
     // A failing write to standard output. It silences the console only:
     // a destination the user agreed to replace is still written in full.
     void record_console(Failure failure) {
-        if (failed(failure)) console_failed_ = true;
+        if (failed(failure)) console_failure_.record(failure);
     }
     // Text output to files is skipped while a file failure is pending;
     // console text also after a failing console write.
     bool blocks_files() const { return file_failure_.has_value(); }
-    bool blocks_console() const { return blocks_files() || console_failed_; }
+    bool blocks_console() const { return blocks_files() || console_failure_.has_value(); }
 
     // What the run ends with, if a file step failed.
     const std::optional<FileFailure>& file_failure() const { return file_failure_.value(); }
+    // The first failing write to standard output, which ends a run that
+    // was asked only to write there (--help, --version).
+    const std::optional<Failure>& console_failure() const { return console_failure_.value(); }
 
 private:
     First<FileFailure> file_failure_;
-    bool console_failed_ = false;
+    First<Failure> console_failure_;
 };
 
 }  // namespace common

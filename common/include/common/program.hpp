@@ -4,7 +4,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/command_line.hpp"
 #include "common/console.hpp"
@@ -22,6 +25,9 @@ struct Session {
     Overwriting overwriting;  // --yes: replace an existing output without asking
     PendingFailure& pending;
     Console& console;
+    // The words of the command line, as typed, that the DOS rule split
+    // into more than one parameter ("my logo.bin").
+    std::span<const std::string> split_words;
 };
 
 using MainFlow = Outcome (*)(Session& session);
@@ -39,9 +45,26 @@ using MainFlow = Outcome (*)(Session& session);
 // "NAME: subject: reason" on standard error (the outcome's diagnostics);
 // a run that ends with 0 writes none but its warnings.
 // The standard-error line of a usage text shown for a wrong parameter
-// count: "2 parameters given, 3 expected (see data2src --help)".
+// count: "2 parameters given, 3 expected (see data2src --help)". It names
+// the likely slip: an option typed among the parameters, or a word that a
+// blank split apart.
 Diagnostic parameter_count_line(const Session& session, int expected);
 
 int run_program(int argc, char** argv, std::string_view program_name, MainFlow main_flow);
+
+// What a run shows at its end, after the text the flow wrote.
+struct RunEnd {
+    int status = 0;
+    std::optional<std::string> report;     // the run-time error report, for standard output
+    std::vector<std::string> error_lines;  // for standard error, each "NAME: subject: reason"
+};
+
+// The end of a run whose flow returned `outcome`, once the flow has closed
+// its files: the run's pending file failure folded in (it wins over a
+// completion or a refusal and is told first; a stop keeps its report), a
+// failing write of the text that --help or --version asked for, and the
+// usage line of an unknown option.
+RunEnd end_of_run(Outcome outcome, const PendingFailure& pending, const Options& options,
+                  std::string_view program_name);
 
 }  // namespace common

@@ -26,6 +26,20 @@ void start_program();
 
 // The command tail: the host arguments joined by one blank.
 std::string command_tail(int argc, char** argv);
+// The same arguments one word each, as the user's shell or the C runtime
+// handed them over, before the DOS rule splits them: what a report names
+// as typed ("my logo.bin").
+std::vector<std::string> command_words(int argc, char** argv);
+
+// How a user of this host names the console as a file, and where a
+// program's manual page is read.
+struct HostNames {
+    std::string_view console_input;   // "/dev/stdin"; "CON" on Windows
+    std::string_view console_output;  // "/dev/stdout"; "CON" on Windows
+};
+HostNames host_names();
+// "man data2src"; "DATA2SRC.TXT" on Windows, the page beside the program.
+std::string manual_page(std::string_view program_name);
 
 // Current drive letter (upper case) and the current directory of a drive
 // as DOS gives it: without drive and leading backslash, empty for the root,
