@@ -13,10 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <functional>
-#include <numbers>
 #include <ostream>
 #include <set>
 #include <string>
@@ -80,27 +78,6 @@ std::string picture_of_256_colours(unsigned seed) {
     return "FORM" + big_endian(static_cast<std::uint32_t>(4 + chunks.size())) + "ILBM" + chunks;
 }
 
-std::string one_a_line(const std::vector<long>& values) {
-    std::string text;
-    for (long value : values) text += std::to_string(value) + "\n";
-    return text;
-}
-
-std::vector<long> bytes_of(const std::string& bytes) {
-    std::vector<long> values;
-    for (unsigned char c : bytes) values.push_back(c);
-    return values;
-}
-
-// 16 entries of a whole turn, -32767 to 32767, then the entry at 360
-// degrees that closes the list.
-std::string sine_of_sixteen_words_and_closing_zero() {
-    std::vector<long> values;
-    for (int k = 0; k < 16; ++k) values.push_back(std::lround(32767 * std::sin(k * std::numbers::pi / 8)));
-    values.push_back(0);
-    return one_a_line(values);
-}
-
 // The first 16 colours of the picture's CMAP chunk, cut from 8 to 6 bits.
 std::string palette_of_title(const fs::path& dir) {
     std::string picture = read_file(dir / "title.lbm");
@@ -119,13 +96,13 @@ const std::vector<Document> documents = {
      {{Consumer::nasm, "logo:\n%include \"logo.inc\"\n", "",
        [](const fs::path& dir) { return read_file(dir / "logo.bin"); }},
       {Consumer::turbo_pascal, "const Logo: array[0..35] of Byte = (\n{$I LOGOPAS.INC}\n);\n", "Logo",
-       [](const fs::path& dir) { return one_a_line(bytes_of(read_file(dir / "logo.bin"))); }}}},
+       [](const fs::path& dir) { return examples::one_a_line(examples::bytes_of(read_file(dir / "logo.bin"))); }}}},
     {"wavetab",
      fs::path(SOURCE_DIR) / "man/wavetab.1",
      Format::manual_page,
      nullptr,
      {{Consumer::turbo_pascal, "const Sine: array[0..16] of Integer = (\n{$I SIN16.INC}\n0);\n", "Sine",
-       [](const fs::path&) { return sine_of_sixteen_words_and_closing_zero(); }}}},
+       [](const fs::path&) { return examples::sine_of_sixteen_words_and_closing_zero(); }}}},
     {"huedump",
      fs::path(SOURCE_DIR) / "man/huedump.1",
      Format::manual_page,
