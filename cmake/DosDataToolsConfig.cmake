@@ -22,10 +22,31 @@
 # binary directory is copied there first, so that the palette file is made
 # in the build tree, never in the sources.
 #
-# Installed with the programs (share/cmake/DosDataTools), and written into
-# the top of a build tree of the suite as well, so that
-# -DDosDataTools_DIR=<that build tree> uses its programs uninstalled.
+# Installed with the programs (share/cmake/DosDataTools; cmake/ in the
+# Windows zip), and written into the top of a build tree of the suite as
+# well, so that -DDosDataTools_DIR=<that build tree> uses its programs
+# uninstalled.
 include(${CMAKE_CURRENT_LIST_DIR}/DosDataToolsTargets.cmake)
+
+# The words that start `program` in a custom command, in `variable`. The
+# programs of the Windows zip (DATA2SRC.EXE ...) run as they are on
+# Windows; a build on another host that uses them (a cross build for
+# Windows) runs them under its CMAKE_CROSSCOMPILING_EMULATOR, which CMake
+# itself puts only before programs built in the project.
+function(_dos_data_tools_command variable program)
+  set(target DosDataTools::${program})
+  get_target_property(configurations ${target} IMPORTED_CONFIGURATIONS)
+  set(location "")
+  if(configurations)
+    list(GET configurations 0 configuration)
+    get_target_property(location ${target} IMPORTED_LOCATION_${configuration})
+  endif()
+  if(NOT CMAKE_HOST_WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR AND location MATCHES "\\.EXE$")
+    set(${variable} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}> PARENT_SCOPE)
+  else()
+    set(${variable} ${target} PARENT_SCOPE)
+  endif()
+endfunction()
 
 # The programs split their parameters at every blank, as on DOS, so a path
 # with a blank or a control character in it cannot be handed to them.
@@ -54,8 +75,9 @@ function(dos_data2src command source destination)
   _dos_data_tools_absolute(destination "${destination}" "${CMAKE_CURRENT_BINARY_DIR}")
   _dos_data_tools_check_path(dos_data2src "${source}")
   _dos_data_tools_check_path(dos_data2src "${destination}")
+  _dos_data_tools_command(data2src DATA2SRC)
   add_custom_command(OUTPUT "${destination}"
-    COMMAND DosDataTools::DATA2SRC --yes ${command} "${source}" "${destination}"
+    COMMAND ${data2src} --yes ${command} "${source}" "${destination}"
     DEPENDS "${source}" DosDataTools::DATA2SRC
     COMMENT "DATA2SRC ${command}: ${destination}"
     VERBATIM)
@@ -65,8 +87,9 @@ endfunction()
 function(_dos_data_tools_sine program function command output)
   _dos_data_tools_absolute(output "${output}" "${CMAKE_CURRENT_BINARY_DIR}")
   _dos_data_tools_check_path(${function} "${output}")
+  _dos_data_tools_command(sine ${program})
   add_custom_command(OUTPUT "${output}"
-    COMMAND DosDataTools::${program} --yes ${command} "${output}" ${ARGN}
+    COMMAND ${sine} --yes ${command} "${output}" ${ARGN}
     DEPENDS DosDataTools::${program}
     COMMENT "${program} ${command}: ${output}"
     VERBATIM)
@@ -88,8 +111,9 @@ function(dos_tuneconv source destination)
   _dos_data_tools_absolute(destination "${destination}" "${CMAKE_CURRENT_BINARY_DIR}")
   _dos_data_tools_check_path(dos_tuneconv "${source}")
   _dos_data_tools_check_path(dos_tuneconv "${destination}")
+  _dos_data_tools_command(tuneconv TUNECONV)
   add_custom_command(OUTPUT "${destination}"
-    COMMAND DosDataTools::TUNECONV --yes "${source}" "${destination}"
+    COMMAND ${tuneconv} --yes "${source}" "${destination}"
     DEPENDS "${source}" DosDataTools::TUNECONV
     COMMENT "TUNECONV: ${destination}"
     VERBATIM)
@@ -131,11 +155,12 @@ function(dos_huedump picture first_color number_of_colors)
     set(copy COMMAND ${CMAKE_COMMAND} -E copy "${picture}" "${dir}/${file}" BYPRODUCTS "${dir}/${file}")
   endif()
   _dos_data_tools_palette_name(palette "${file}")
+  _dos_data_tools_command(huedump HUEDUMP)
   # Run beside the picture, so that HUEDUMP's line in the build's output
   # names the files without their directory.
   add_custom_command(OUTPUT "${dir}/${palette}"
     ${copy}
-    COMMAND DosDataTools::HUEDUMP --yes "${file}" ${first_color} ${number_of_colors}
+    COMMAND ${huedump} --yes "${file}" ${first_color} ${number_of_colors}
     DEPENDS "${picture}" DosDataTools::HUEDUMP
     WORKING_DIRECTORY "${dir}"
     COMMENT "HUEDUMP: ${dir}/${palette}"

@@ -1,6 +1,8 @@
 // Reading the examples out of the manual pages and the README.
 #include "tests/install/examples.hpp"
 
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace examples {
@@ -94,12 +96,33 @@ std::vector<Block> markdown_blocks(std::string_view text) {
     return blocks;
 }
 
-bool is_session(const Block& block) { return !block.lines.empty() && block.lines[0].rfind("$ ", 0) == 0; }
+std::vector<Block> text_blocks(std::string_view text) {
+    std::vector<Block> blocks;
+    bool after_empty_line = true;
+    bool in_block = false;
+    for (std::string line : split_lines(text)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        bool indented = line.rfind("    ", 0) == 0;
+        if (indented && (in_block || after_empty_line)) {
+            if (!in_block) blocks.emplace_back();
+            blocks.back().lines.push_back(line.substr(4));
+            in_block = true;
+        } else {
+            in_block = false;
+        }
+        after_empty_line = line.empty();
+    }
+    return blocks;
+}
 
-std::vector<Step> session_steps(const Block& block) {
+bool is_session(const Block& block, std::string_view prompt) {
+    return !block.lines.empty() && block.lines[0].starts_with(prompt);
+}
+
+std::vector<Step> session_steps(const Block& block, std::string_view prompt) {
     std::vector<Step> steps;
     for (const std::string& line : block.lines) {
-        if (line.rfind("$ ", 0) == 0) steps.push_back({line.substr(2), {}});
+        if (line.starts_with(prompt)) steps.push_back({line.substr(prompt.size()), {}});
         else if (!steps.empty()) steps.back().shown.push_back(line);
     }
     return steps;
@@ -124,6 +147,25 @@ bool shows(const std::vector<std::string>& shown, const std::vector<std::string>
         return k < lines.size() && shown[i] == lines[k] && self(self, i + 1, k + 1);
     };
     return match(match, 0, 0);
+}
+
+std::string one_a_line(const std::vector<long>& values) {
+    std::string text;
+    for (long value : values) text += std::to_string(value) + "\n";
+    return text;
+}
+
+std::vector<long> bytes_of(const std::string& bytes) {
+    std::vector<long> values;
+    for (unsigned char c : bytes) values.push_back(c);
+    return values;
+}
+
+std::string sine_of_sixteen_words_and_closing_zero() {
+    std::vector<long> values;
+    for (int k = 0; k < 16; ++k) values.push_back(std::lround(32767 * std::sin(k * std::numbers::pi / 8)));
+    values.push_back(0);
+    return one_a_line(values);
 }
 
 }  // namespace examples

@@ -12,11 +12,10 @@
 // ./suite demo is compared with what the demo prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <functional>
-#include <numbers>
 #include <ostream>
 #include <set>
 #include <string>
@@ -80,27 +79,6 @@ std::string picture_of_256_colours(unsigned seed) {
     return "FORM" + big_endian(static_cast<std::uint32_t>(4 + chunks.size())) + "ILBM" + chunks;
 }
 
-std::string one_a_line(const std::vector<long>& values) {
-    std::string text;
-    for (long value : values) text += std::to_string(value) + "\n";
-    return text;
-}
-
-std::vector<long> bytes_of(const std::string& bytes) {
-    std::vector<long> values;
-    for (unsigned char c : bytes) values.push_back(c);
-    return values;
-}
-
-// 16 entries of a whole turn, -32767 to 32767, then the entry at 360
-// degrees that closes the list.
-std::string sine_of_sixteen_words_and_closing_zero() {
-    std::vector<long> values;
-    for (int k = 0; k < 16; ++k) values.push_back(std::lround(32767 * std::sin(k * std::numbers::pi / 8)));
-    values.push_back(0);
-    return one_a_line(values);
-}
-
 // The first 16 colours of the picture's CMAP chunk, cut from 8 to 6 bits.
 std::string palette_of_title(const fs::path& dir) {
     std::string picture = read_file(dir / "title.lbm");
@@ -119,13 +97,13 @@ const std::vector<Document> documents = {
      {{Consumer::nasm, "logo:\n%include \"logo.inc\"\n", "",
        [](const fs::path& dir) { return read_file(dir / "logo.bin"); }},
       {Consumer::turbo_pascal, "const Logo: array[0..35] of Byte = (\n{$I LOGOPAS.INC}\n);\n", "Logo",
-       [](const fs::path& dir) { return one_a_line(bytes_of(read_file(dir / "logo.bin"))); }}}},
+       [](const fs::path& dir) { return examples::one_a_line(examples::bytes_of(read_file(dir / "logo.bin"))); }}}},
     {"wavetab",
      fs::path(SOURCE_DIR) / "man/wavetab.1",
      Format::manual_page,
      nullptr,
      {{Consumer::turbo_pascal, "const Sine: array[0..16] of Integer = (\n{$I SIN16.INC}\n0);\n", "Sine",
-       [](const fs::path&) { return sine_of_sixteen_words_and_closing_zero(); }}}},
+       [](const fs::path&) { return examples::sine_of_sixteen_words_and_closing_zero(); }}}},
     {"huedump",
      fs::path(SOURCE_DIR) / "man/huedump.1",
      Format::manual_page,
@@ -148,7 +126,10 @@ const std::vector<Document> documents = {
      [](const fs::path& dir) {
          for (const char* name : {"logo.bin", "title.lbm", "tune.s3m"}) copy_sample(dir, name, name);
      },
-     {}},
+     {{Consumer::turbo_pascal, "const Logo: array[0..35] of Byte = (\n{$I LOGO.INC}\n);\n", "Logo",
+       [](const fs::path& dir) { return examples::one_a_line(examples::bytes_of(read_file(dir / "logo.bin"))); }},
+      {Consumer::turbo_pascal, "const Sine: array[0..16] of Integer = (\n{$I SIN16.INC}\n0);\n", "Sine",
+       [](const fs::path&) { return examples::sine_of_sixteen_words_and_closing_zero(); }}}},
 };
 
 // The programs under their lower-case names, as the examples call them.
@@ -213,7 +194,19 @@ std::vector<examples::Block> blocks_of(const Document& document) {
 const std::vector<std::pair<std::string, std::string>> alternative_blocks = {
     {"cpack -G DEB --config build/CPackConfig.cmake -B build/package",
      "installs for the whole system (sudo apt); DebianPackage builds and unpacks the package"},
+    {"./suite demo    # build the five programs, run them on the bundled samples, show the results",
+     "builds into build/ with the tests when GoogleTest is there; Readme.TheSuiteDemoRunsFromAFreshCopy runs "
+     "./suite demo, and ./suite test is the run of all these tests"},
 };
+
+// The README's command blocks that a reader runs at the end, after
+// everything else: removing the install.
+const std::vector<std::string> last_blocks = {"xargs rm < build/install_manifest.txt"};
+
+bool last(const examples::Block& block) {
+    return !block.lines.empty() &&
+           std::find(last_blocks.begin(), last_blocks.end(), block.lines[0]) != last_blocks.end();
+}
 
 bool alternative(const examples::Block& block) {
     for (const auto& [first_line, why] : alternative_blocks)
@@ -221,18 +214,19 @@ bool alternative(const examples::Block& block) {
     return false;
 }
 
-// A block of a reader's shell session: run in the directory where the
-// block before it left the shell, stopping at the first command that
-// fails; the directory it ends in is kept for the next block.
-tool_test::ToolResult run_block(const examples::Block& block, const fs::path& home, const fs::path& where) {
-    std::string script = "set -e\ncd \"$(cat '" + where.string() + "')\"\n" + block.text() + "pwd > '" +
-                         where.string() + "'\n";
-    // Whatever a reader's login shell gives: ~/.local/bin on PATH once it
-    // exists. No display: DOSBox runs without a window and without sound.
+// A block of a reader's shell session: run in the directory and with the
+// PATH where the block before it left the shell, stopping at the first
+// command that fails; the directory it ends in and its PATH are kept for
+// the next block in `where` and `path`.
+tool_test::ToolResult run_block(const examples::Block& block, const fs::path& home, const fs::path& where,
+                                const fs::path& path) {
+    std::string script = "set -e\ncd \"$(cat '" + where.string() + "')\"\nexport PATH=\"$(cat '" + path.string() +
+                         "')\"\n" + block.text() + "pwd > '" + where.string() + "'\nprintf %s \"$PATH\" > '" +
+                         path.string() + "'\n";
+    // No display: DOSBox runs without a window and without sound.
     tool_test::ToolCase run{block.text(),
-                            {"-i", "HOME=" + home.string(), "PATH=" + (home / ".local/bin").string() + ":/usr/bin:/bin",
-                             "LC_ALL=C", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "CMAKE_BUILD_PARALLEL_LEVEL=2",
-                             BASH_EXECUTABLE, "-c", "exec 2>&1 </dev/null; " + script},
+                            {"-i", "HOME=" + home.string(), "LC_ALL=C", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                             "CMAKE_BUILD_PARALLEL_LEVEL=2", BASH_EXECUTABLE, "-c", "exec 2>&1 </dev/null; " + script},
                             "",
                             ""};
     run.limit = std::chrono::minutes(8);
@@ -268,17 +262,24 @@ TEST(Readme, FollowedFromTheTopInstallsBuildsAndRunsTheExample) {
     example_build::copy_repository(top);
     const fs::path where = home / ".where";
     write_file(where, top.string());
+    // The PATH of a shell that started before the install made
+    // ~/.local/bin: Debian's ~/.profile adds it only when it exists.
+    const fs::path path = home / ".path";
+    write_file(path, "/usr/bin:/bin");
 
     std::size_t run = 0;
-    for (const examples::Block& block : blocks) {
-        if (block.info != "sh") continue;
-        if (alternative(block)) continue;
+    auto run_in_turn = [&](const examples::Block& block) {
         ++run;
-        tool_test::ToolResult result = run_block(block, home.path(), where);
+        tool_test::ToolResult result = run_block(block, home.path(), where, path);
         ASSERT_EQ(result.status, 0) << "the block\n" << block.text() << "fails:\n" << result.output;
         ASSERT_FALSE(result.timed_out) << block.text();
+    };
+    for (const examples::Block& block : blocks) {
+        if (block.info != "sh" || alternative(block) || last(block)) continue;
+        run_in_turn(block);
+        if (HasFatalFailure()) return;
     }
-    EXPECT_GE(run, 3u) << "the install, the example's build and its run";
+    EXPECT_GE(run, 4u) << "the install, PATH, the example's build and its run";
 
     // The install built the programs alone: no tests, so no GoogleTest.
     EXPECT_TRUE(fs::exists(top / "build/datainc/DATA2SRC"));
@@ -297,6 +298,53 @@ TEST(Readme, FollowedFromTheTopInstallsBuildsAndRunsTheExample) {
     ASSERT_TRUE(fs::exists(top / "examples/SEEN.TXT")) << "DEMO.COM wrote no SEEN.TXT";
     EXPECT_EQ(read_file(top / "examples/SEEN.TXT"), with_crlf(*shown));
     EXPECT_EQ(with_crlf(*shown), example_build::seen_txt(logo, 16, picture));
+
+    // Last, the install removed: every file it wrote is gone.
+    const std::string manifest = read_file(top / "build/install_manifest.txt");
+    std::size_t removals = 0;
+    for (const examples::Block& block : blocks) {
+        if (block.info != "sh" || !last(block)) continue;
+        ++removals;
+        run_in_turn(block);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(removals, last_blocks.size()) << "the README no longer shows how to remove the install";
+    std::size_t installed = 0;
+    for (const std::string& file : examples::terminal_lines(manifest)) {
+        ++installed;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file << " is still there";
+    }
+    EXPECT_GT(installed, 5u) << "build/install_manifest.txt lists too little:\n" << manifest;
+}
+
+// "./suite demo" of the README's first block, typed in a fresh copy of
+// the repository: the build, then what DEVELOPING.md shows it prints.
+TEST(Readme, TheSuiteDemoRunsFromAFreshCopy) {
+    const std::vector<examples::Block> blocks = examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "README.md"));
+    const examples::Block* block = block_beginning(blocks, alternative_blocks[1].first);
+    ASSERT_NE(block, nullptr) << "the README does not show ./suite demo";
+    const std::string command = block->lines[0].substr(0, block->lines[0].find("  "));
+    ASSERT_EQ(command, "./suite demo");
+    const examples::Block* shown = nullptr;
+    const std::vector<examples::Block> guide = examples::markdown_blocks(read_file(fs::path(SOURCE_DIR) / "DEVELOPING.md"));
+    for (const examples::Block& candidate : guide)
+        if (!candidate.lines.empty() && candidate.lines[0].rfind("== samples/logo.bin", 0) == 0) shown = &candidate;
+    ASSERT_NE(shown, nullptr) << "DEVELOPING.md shows no output of ./suite demo";
+
+    tool_test::ScratchDir top;
+    example_build::copy_repository(top.path());
+    tool_test::ToolCase demo{command,
+                             {"-i", "HOME=" + top.path().string(), "PATH=/usr/bin:/bin", "LC_ALL=C", "SUITE_JOBS=2",
+                              BASH_EXECUTABLE, "-c", "exec 2>&1 </dev/null; " + command},
+                             "",
+                             ""};
+    demo.limit = std::chrono::minutes(8);
+    tool_test::ToolResult result = tool_test::run_tool(ENV_EXECUTABLE, demo, top.path());
+    EXPECT_EQ(result.status, 0) << result.output;
+    std::vector<std::string> lines = examples::terminal_lines(result.output);
+    auto from = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("== samples/logo.bin"); });
+    std::vector<std::string> printed(from, lines.end());
+    EXPECT_TRUE(examples::shows(shown->lines, printed)) << "DEVELOPING.md:\n" << numbered(shown->lines) << "demo:\n" << numbered(printed);
 }
 
 // Every command block of the README is either followed above or an
