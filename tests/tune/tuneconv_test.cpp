@@ -211,6 +211,52 @@ TEST(TuneconvSources, ASourceOnAWriteProtectedDiskConverts) {
               tool_test::describe({{"disk", "<directory>"}, {"disk/song.s3m", small_song}, {"song.xat", small_tune}}));
 }
 
+// A source that is no S3M song (no "SCRM" at offset 44) converts as it
+// always did, with the same messages, file and status; standard error
+// names it, once, after any failure of the run.
+TEST(TuneconvSources, ASourceThatIsNoSongIsConvertedAndNamedOnStandardError) {
+    const std::string not_a_song = ": warning: not an S3M song (no SCRM at offset 44); converted as one all the same\n";
+    std::string unmarked_song = small_song;
+    unmarked_song.replace(0x2C, 4, "SCRN");
+    // Text in the name field, zero everywhere else: no orders, instruments
+    // or channels, no volume, speed or tempo; the header block alone.
+    const std::string text = "Not a song\r\n";
+    const std::string text_tune = TuneBytes({text, 0, 0, 0, 1, 0, 0, 0, 21}, 336, 336).bytes();
+    const std::string empty_tune = TuneBytes({"", 0, 0, 0, 1, 0, 0, 0, 21}, 336, 336).bytes();
+    auto unmarked = [&](const fs::path& dir) { tool_test::write_file(dir / "nomark.s3m", unmarked_song); };
+    auto unmarked_and_tune = [&](const fs::path& dir) {
+        unmarked(dir);
+        tool_test::write_file(dir / "song.xat", old_tune);
+    };
+    auto notes = [&](const fs::path& dir) { tool_test::write_file(dir / "notes.txt", text); };
+    run_scenes({
+        {{"a song whose mark is spoilt: the same tune file", {"nomark.s3m", "song.xat"}, "", "", 0,
+          "TUNECONV: nomark.s3m" + not_a_song},
+         unmarked,
+         {{"song.xat", small_tune}}},
+        {{"a text file", {"notes.txt", "notes.xat"}, "", "", 0, "TUNECONV: notes.txt" + not_a_song},
+         notes,
+         {{"notes.xat", text_tune}}},
+        {tool_test::on_host(tool_test::Host::posix,
+                            {"/dev/null: the header block alone", {"/dev/null", "n.xat"}, "", "", 0,
+                             "TUNECONV: /dev/null" + not_a_song}),
+         notes,
+         {{"n.xat", empty_tune}}},
+        {{"the same after y", {"nomark.s3m", "song.xat"}, "y\n", asked, 0, "TUNECONV: nomark.s3m" + not_a_song},
+         unmarked_and_tune,
+         {{"song.xat", small_tune}}},
+        {{"N: nothing converted, nothing said of the source", {"nomark.s3m", "song.xat"}, "n\n", asked + cancelled, 0,
+          ""},
+         unmarked_and_tune,
+         {}},
+        {{"a destination that cannot be made: its failure first", {"notes.txt", "gen/notes.xat"}, "", "", 3,
+          "TUNECONV: gen/notes.xat: path not found\nTUNECONV: notes.txt" + not_a_song},
+         notes,
+         {}},
+        {{"a real song: nothing said", {"song.s3m", "song.xat"}, "", "", 0, ""}, song_only, {{"song.xat", small_tune}}},
+    });
+}
+
 TEST(TuneconvConversion, ASuccessfulRunPrintsNothing) {
     run_scenes({
         {{"new destination", {"song.s3m", "song.xat"}, "", ""}, song_only, {{"song.xat", small_tune}}},
