@@ -309,9 +309,12 @@ Failure seek_file(Handle handle, std::uint64_t position) {
     return Failure::none;
 }
 
+// A file whose size reads 0 may still hold bytes (the files under /proc
+// and /sys are made as they are read), so it is read to its end as a
+// stream; an empty file gives the same nothing either way.
 bool is_stream(Handle handle) {
     struct stat st;
-    return ::fstat(descriptor(handle), &st) == 0 && !S_ISREG(st.st_mode);
+    return ::fstat(descriptor(handle), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size == 0);
 }
 
 bool is_console_input(Handle handle) {

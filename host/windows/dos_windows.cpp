@@ -321,7 +321,12 @@ Failure seek_file(Handle handle, std::uint64_t position) {
     return Failure::none;
 }
 
-bool is_stream(Handle handle) { return ::GetFileType(native(handle)) != FILE_TYPE_DISK; }
+// As on a POSIX host, a file whose size reads 0 is read to its end.
+bool is_stream(Handle handle) {
+    if (::GetFileType(native(handle)) != FILE_TYPE_DISK) return true;
+    LARGE_INTEGER size{};
+    return ::GetFileSizeEx(native(handle), &size) && size.QuadPart == 0;
+}
 
 bool is_console_input(Handle handle) {
     HANDLE input = standard_input();

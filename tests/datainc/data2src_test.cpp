@@ -559,6 +559,34 @@ TEST(Data2srcStreams, StandardInputUnderItsOtherNamesAndADevice) {
     }
 }
 
+// A file whose size the system gives as 0 (those under /proc and /sys,
+// made as they are read) is read to its end, as a stream is. What it
+// holds is read by the test itself and converted by the test's own rule.
+TEST(Data2srcStreams, AFileWhoseSizeReadsZeroIsReadToItsEnd) {
+    const std::string version = tool_test::read_file("/proc/version");
+    ASSERT_FALSE(version.empty());
+    ASSERT_EQ(fs::file_size("/proc/version"), 0u) << "the system gives this file a size";
+    // The program's own command line, which its run reads as its own.
+    const std::string cmdline = program + '\0' + "-pd" + '\0' + "/proc/self/cmdline" + '\0' + "out.inc" + '\0';
+    const std::vector<SceneRow> rows = {
+        {{"/proc/version", {"-ab", "/proc/version", "out.inc"}, "", "", 0, ""},
+         empty_directory,
+         {{"out.inc", expected_include(version, 1, false)}}},
+        {{"/proc/version, Pascal words", {"-pw", "/proc/version", "out.inc"}, "", "", 0, ""},
+         empty_directory,
+         {{"out.inc", expected_include(version, 2, true)}}},
+        // Under Wine it would be Wine's own command line.
+        {tool_test::on_host(tool_test::Host::posix,
+                            {"/proc/self/cmdline", {"-pd", "/proc/self/cmdline", "out.inc"}, "", "", 0, ""}),
+         empty_directory,
+         {{"out.inc", expected_include(cmdline, 4, true)}}},
+        {{"an empty file is still empty", {"-ab", "empty.bin", "out.inc"}, "", "", 0, ""},
+         [](const fs::path& dir) { tool_test::write_file(dir / "empty.bin", ""); },
+         {{"out.inc", ""}}},
+    };
+    run_scenes(rows);
+}
+
 // The question reads standard input. A source that is standard input's
 // own stream leaves nothing to answer with: its bytes are never taken as
 // the answer, the question meets the end of input, and nobody agreed (1).

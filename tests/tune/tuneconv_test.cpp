@@ -257,6 +257,55 @@ TEST(TuneconvSources, ASourceThatIsNoSongIsConvertedAndNamedOnStandardError) {
     });
 }
 
+// A file whose size the system gives as 0 (those under /proc and /sys)
+// is read to its end, as a stream is: the tune file is the one that a
+// regular file of the same bytes gives, with the song name from its
+// first 28 bytes (read by the test itself).
+TEST(TuneconvSources, AFileWhoseSizeReadsZeroIsReadToItsEnd) {
+    const std::string version = tool_test::read_file("/proc/version");
+    ASSERT_GE(version.size(), 28u);
+    ASSERT_EQ(fs::file_size("/proc/version"), 0u) << "the system gives this file a size";
+    const std::string not_a_song = ": warning: not an S3M song (no SCRM at offset 44); converted as one all the same\n";
+    ScratchDir dir;
+    tool_test::write_file(dir / "version.txt", version);
+    ToolCase from_file{"a regular file of its bytes", {"version.txt", "file.xat"}, "", "", 0,
+                       "TUNECONV: version.txt" + not_a_song};
+    EXPECT_TRUE(tool_test::matches(from_file, tool_test::run_tool(program, from_file, dir.path())));
+    ToolCase from_proc{"/proc/version", {"/proc/version", "proc.xat"}, "", "", 0,
+                       "TUNECONV: /proc/version" + not_a_song};
+    EXPECT_TRUE(tool_test::matches(from_proc, tool_test::run_tool(program, from_proc, dir.path())));
+    const std::string tune = tool_test::read_file(dir / "proc.xat");
+    ASSERT_GE(tune.size(), 336u);
+    EXPECT_EQ(tune.substr(4, 28), version.substr(0, 28)) << "the song name";
+    EXPECT_TRUE(same_bytes(tune, tool_test::read_file(dir / "file.xat")));
+}
+
+// The same for one longer than 65520 bytes: the size warning, as for the
+// regular file. The program's own command line, read through
+// /proc/self/cmdline, is made that long by the option --yes given many
+// times; the test knows its bytes.
+TEST(TuneconvSources, ALongFileWhoseSizeReadsZeroGetsTheSizeWarning) {
+    // Under Wine it would be Wine's own command line.
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
+    std::vector<std::string> args(12000, "--yes");
+    args.insert(args.end(), {"/proc/self/cmdline", "proc.xat"});
+    std::string cmdline = program + '\0';
+    for (const std::string& arg : args) cmdline += arg + '\0';
+    ASSERT_GT(cmdline.size(), 65520u);
+    const std::string not_a_song = ": warning: not an S3M song (no SCRM at offset 44); converted as one all the same\n";
+    ScratchDir dir;
+    tool_test::write_file(dir / "cmdline.bin", cmdline);
+    ToolCase from_file{"a regular file of its bytes", {"cmdline.bin", "file.xat"}, "", too_big, 0,
+                       "TUNECONV: cmdline.bin" + not_a_song};
+    EXPECT_TRUE(tool_test::matches(from_file, tool_test::run_tool(program, from_file, dir.path())));
+    ToolCase from_proc{"/proc/self/cmdline", args, "", too_big, 0, "TUNECONV: /proc/self/cmdline" + not_a_song};
+    EXPECT_TRUE(tool_test::matches(from_proc, tool_test::run_tool(program, from_proc, dir.path())));
+    const std::string tune = tool_test::read_file(dir / "proc.xat");
+    ASSERT_GE(tune.size(), 336u);
+    EXPECT_EQ(tune.substr(4, 28), cmdline.substr(0, 28)) << "the song name";
+    EXPECT_TRUE(same_bytes(tune, tool_test::read_file(dir / "file.xat")));
+}
+
 TEST(TuneconvConversion, ASuccessfulRunPrintsNothing) {
     run_scenes({
         {{"new destination", {"song.s3m", "song.xat"}, "", ""}, song_only, {{"song.xat", small_tune}}},

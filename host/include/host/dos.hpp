@@ -58,9 +58,10 @@ Result<std::size_t> write_file(Handle handle, std::span<const std::byte> bytes);
 Result<std::uint64_t> file_size(Handle handle);
 // Sets the position of the next read or write, counted from the start.
 Failure seek_file(Handle handle, std::uint64_t position);
-// Whether the file is a stream (a pipe, a FIFO, a character device): it
-// has no size, and its end is known only when a read gives nothing. A
-// read of a FIFO waits for its writer.
+// Whether the file is read as a stream (a pipe, a FIFO, a character
+// device, or a file whose size the system gives as 0, such as those under
+// /proc and /sys): its size tells nothing, and its end is known only when
+// a read gives nothing. A read of a FIFO waits for its writer.
 bool is_stream(Handle handle);
 // Whether the file is the stream that standard input reads, so that the
 // answers and the file would take bytes from each other.
