@@ -234,13 +234,8 @@ void start_program() {
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::string command_tail(int argc, char** argv) {
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
-    }
-    return tail;
+std::vector<std::string> command_words(int argc, char** argv) {
+    return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
 }
 
 char current_drive() { return host_drive; }

@@ -253,7 +253,11 @@ void start_program() {
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-std::string command_tail(int, char**) { return wide::to_utf8(wide::command_tail(::GetCommandLineW())); }
+// The words as the C runtime would give them, from the wide command line
+// (the narrow one would be converted by the code page, best fit and all).
+std::vector<std::string> command_words(int, char**) {
+    return windows_command_words(wide::to_utf8(::GetCommandLineW()));
+}
 
 char current_drive() {
     DWORD size = ::GetCurrentDirectoryW(0, nullptr);

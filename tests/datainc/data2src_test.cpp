@@ -140,6 +140,38 @@ TEST(Data2srcUsage, AnyCountButThreeGivesTheUsageTextAndTouchesNothing) {
     });
 }
 
+// On Windows the program takes its command line apart as every Windows
+// program does (quotes group and are removed), then splits the words by
+// the DOS rule as on Linux, where the shell has removed the quotes: quoted
+// names convert, and a name with a blank is two parameters on both hosts.
+TEST(Data2srcUsage, QuotedNamesAreTakenAsTheHostsOwnProgramsTakeThem) {
+    using tool_test::Host;
+    using tool_test::on_host;
+    const std::string four = "DATA2SRC: 4 parameters given, 3" + count_line;
+    run_scenes({
+        {on_host(Host::windows, {"quoted names, as .BAT files write them", {"-ab", "\"logo.bin\"", "\"logo2.inc\""},
+                                 "", "", 0, ""}),
+         source_only,
+         {{"logo2.inc", ten_bytes_ab}}},
+        {on_host(Host::windows, {"a quoted part in the middle of a name", {"-ab", "lo\"go\".bin", "\"out\".inc"}, "",
+                                 "", 0, ""}),
+         source_only,
+         {{"out.inc", ten_bytes_ab}}},
+        {on_host(Host::windows, {"a quoted name with a blank is two parameters",
+                                 {"-ab", "\"My Files\\logo.bin\"", "x.inc"}, "", usage_text, 1, four}),
+         source_only,
+         {}},
+        {on_host(Host::posix, {"a shell-quoted name with a blank is two parameters",
+                               {"-ab", "My Files\\logo.bin", "x.inc"}, "", usage_text, 1, four}),
+         source_only,
+         {}},
+        {on_host(Host::windows, {"empty quotes are no parameter", {"-ab", "logo.bin", "\"\""}, "", usage_text, 1,
+                                 "DATA2SRC: 2 parameters given, 3" + count_line}),
+         source_only,
+         {}},
+    });
+}
+
 // Every way a run ends, with the status a script or a build sees, and
 // standard error, which only a failure the messages are silent on uses.
 TEST(Data2srcStatus, EachWayARunEndsGivesItsStatus) {

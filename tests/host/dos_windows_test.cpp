@@ -63,21 +63,6 @@ TEST(WideText, Utf8AndUtf16BothWaysWithoutLoss) {
     EXPECT_EQ(dos::wide::to_utf16("a\xFF" "b"), (std::wstring{L'a', wchar_t(0xFFFD), L'b'}));
 }
 
-TEST(WideText, TheCommandTailStartsAfterTheProgramNameAsTheSystemSplitsIt) {
-    struct Row {
-        std::wstring_view line;
-        std::wstring_view tail;
-    };
-    const Row rows[] = {
-        {L"DATA2SRC -ab logo.bin logo.inc", L" -ab logo.bin logo.inc"},
-        {L"\"C:\\My Tools\\DATA2SRC.EXE\" -ab x y", L" -ab x y"},
-        {L"DATA2SRC\t-ab", L"\t-ab"},
-        {L"DATA2SRC", L""},
-        {L"\"unclosed quote -ab", L""},
-    };
-    for (const Row& row : rows) EXPECT_EQ(dos::wide::command_tail(row.line), row.tail);
-}
-
 TEST(Drives, TheSystemsOwnDrivesAndCurrentDirectories) {
     const std::wstring here = fs::current_path().wstring();
     ASSERT_GE(here.size(), 3u);

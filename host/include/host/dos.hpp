@@ -24,8 +24,26 @@ namespace dos {
 // character set is looked up.
 void start_program();
 
-// The command tail: the host arguments joined by one blank.
+// The words the program was started with, its own name left out, in
+// UTF-8 and as the user meant them: on a POSIX host argv[1..], whose
+// quotes the shell has removed; on Windows the process's own command line
+// taken apart by windows_command_words. A word may hold blanks (a quoted
+// name); the DOS rule splits it again in the command tail.
+std::vector<std::string> command_words(int argc, char** argv);
+
+// The command tail: the words joined by one blank.
 std::string command_tail(int argc, char** argv);
+
+// A Windows command line taken apart as every Windows program's C runtime
+// takes it (the rules of CommandLineToArgvW), the program's name (the
+// first word, which ends at its closing quote when it starts with one,
+// else at the first blank or TAB) left out. Blanks and TABs outside
+// quotes separate words; quotes group and are removed (every third quote
+// in a run, counted from an opening one, is kept: "" inside quotes gives
+// one and closes them); 2n backslashes before a quote give n, 2n + 1 give
+// n and a quote kept; other backslashes are themselves. UTF-8 in and out.
+// Pure.
+std::vector<std::string> windows_command_words(std::string_view command_line);
 
 // Current drive letter (upper case) and the current directory of a drive
 // as DOS gives it: without drive and leading backslash, empty for the root,
