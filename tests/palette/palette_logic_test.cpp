@@ -171,6 +171,27 @@ TEST(RangeTest, TheColourMapMustHoldTheRangeUnlessThePictureIsCutShort) {
             << row.range.first << "+" << row.range.count << " of " << row.map.colors;
 }
 
+TEST(PictureForm, OnlyAnIffFormOfTypeIlbmOrPbmIsAPicture) {
+    struct Row {
+        std::string start;
+        bool picture;
+    };
+    const Row rows[] = {
+        {std::string("FORM\0\0\x01\x00ILBM", 12), true},
+        {"FORMxxxxPBM ", true},
+        {"FORMxxxxILBMBMHD", true},  // more than the 12 bytes
+        {"FORMxxxxPBM", false},      // cut short
+        {"FORMxxxxANIM", false},
+        {"formxxxxILBM", false},
+        {"FORMxxxxilbm", false},
+        {"P6\n16 1\n255\n", false},
+        {"", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(palette::is_picture_form(std::as_bytes(std::span(row.start.data(), row.start.size()))), row.picture)
+            << tool_test::escaped(row.start);
+}
+
 TEST(PaletteText, HeaderLinesThenOneDbLinePerColour) {
     const std::string color_map("\xFF\x80\x00" "\x03\x04\xFF" "\x0A\x14\x1E", 9);
     EXPECT_EQ(tool_test::escaped(palette::palette_text({5, 3}, std::as_bytes(std::span(color_map)))),
