@@ -210,6 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "HUEDUMP: picture: no file matches", "HUEDUMP: picture: no such directory",
                      "HUEDUMP: file: n bit planes; only pictures of 1, 2, 4 or 8 bit planes can be read",
                      "HUEDUMP: file: count colours from colour first asked; n bit planes hold colours",
+                     "HUEDUMP: file: count colours from colour first asked; 1 bit plane holds 2",
+                     "HUEDUMP: file: no LBM or BBM picture (it does not begin with an IFF FORM of type ILBM or PBM)",
                      "HUEDUMP: file: no colour map (CMAP chunk) in the picture",
                      "HUEDUMP: file: count colours from colour first asked; the colour map holds colours",
                      "HUEDUMP: file: reason (step)", "the file ends too soon", "writing a message", "opening the picture",
@@ -224,6 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "TUNECONV: n parameters given, 2 expected (see tuneconv --help)",
                      "TUNECONV" + unknown_option + " (see tuneconv --help)", "TUNECONV" + same_file,
                      "TUNECONV: source: reason", "access denied (a directory)", "TUNECONV: destination" + no_answer,
+                     "TUNECONV: source: warning: not an S3M song (no SCRM at offset 44); converted as one all the same",
                      "TUNECONV: file: reason", "TUNECONV: not enough memory: the image of the song needs 65520 bytes",
                      "TUNECONV: not enough memory: the image of the tune file needs size bytes"}}),
     [](const ::testing::TestParamInfo<ContentCase>& info) {
