@@ -622,6 +622,18 @@ TEST(HuedumpPictures, AReadOnlyPictureIsExtracted) {
     });
 }
 
+// On Windows a quoted pattern, as .BAT files write it, is the pattern: the
+// quotes are removed as every Windows program removes them.
+TEST(HuedumpNames, AQuotedPatternOnWindowsIsThePattern) {
+    if (!tool_test::require_host(tool_test::Host::windows)) return;
+    const std::string colours = distinct_colours(16);
+    run_scenes({
+        {{"\"*.lbm\"", {"\"*.lbm\"", "0", "16"}, "", extracting("A.LBM", "A.PAL"), 0, ""},
+         [&](const fs::path& dir) { write_file(dir / "a.lbm", hand_made(4, colours)); },
+         {{"a.pal", palette_file(0, 16, colours)}}},
+    });
+}
+
 // A file that does not begin as an LBM or BBM picture (an IFF FORM of
 // type ILBM or PBM) is refused as no picture on standard error, instead of
 // by what stands at its fixed places; standard output, the files and the
