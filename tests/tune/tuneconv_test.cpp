@@ -45,6 +45,8 @@ const std::string left_out = "WARNING: Channels above 9 are left out.\r\n";
 // Lines on standard error.
 const std::string no_answer =
     "TUNECONV: song.xat: exists, and standard input ended before an answer; left as it was (--yes replaces it)\n";
+// After the source's name, for a source that is no S3M song.
+const std::string not_a_song = ": warning: not an S3M song (no SCRM at offset 44); converted as one all the same\n";
 
 const std::string old_tune = "old tune file";
 
@@ -215,7 +217,6 @@ TEST(TuneconvSources, ASourceOnAWriteProtectedDiskConverts) {
 // always did, with the same messages, file and status; standard error
 // names it, once, after any failure of the run.
 TEST(TuneconvSources, ASourceThatIsNoSongIsConvertedAndNamedOnStandardError) {
-    const std::string not_a_song = ": warning: not an S3M song (no SCRM at offset 44); converted as one all the same\n";
     std::string unmarked_song = small_song;
     unmarked_song.replace(0x2C, 4, "SCRN");
     // Text in the name field, zero everywhere else: no orders, instruments
@@ -265,7 +266,6 @@ TEST(TuneconvSources, AFileWhoseSizeReadsZeroIsReadToItsEnd) {
     const std::string version = tool_test::read_file("/proc/version");
     ASSERT_GE(version.size(), 28u);
     ASSERT_EQ(fs::file_size("/proc/version"), 0u) << "the system gives this file a size";
-    const std::string not_a_song = ": warning: not an S3M song (no SCRM at offset 44); converted as one all the same\n";
     ScratchDir dir;
     tool_test::write_file(dir / "version.txt", version);
     ToolCase from_file{"a regular file of its bytes", {"version.txt", "file.xat"}, "", "", 0,
@@ -292,7 +292,6 @@ TEST(TuneconvSources, ALongFileWhoseSizeReadsZeroGetsTheSizeWarning) {
     std::string cmdline = program + '\0';
     for (const std::string& arg : args) cmdline += arg + '\0';
     ASSERT_GT(cmdline.size(), 65520u);
-    const std::string not_a_song = ": warning: not an S3M song (no SCRM at offset 44); converted as one all the same\n";
     ScratchDir dir;
     tool_test::write_file(dir / "cmdline.bin", cmdline);
     ToolCase from_file{"a regular file of its bytes", {"cmdline.bin", "file.xat"}, "", too_big, 0,
