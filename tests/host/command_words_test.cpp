@@ -50,6 +50,8 @@ const std::vector<Row> rows = {
     {"four backslashes before a quote: two, and the quote counts", "P a\\\\\\\\\"b\"", {"a\\\\b"}},
     {"a backslash before the closing quote keeps it", "P \"C:\\dir\\\" x", {"C:\\dir\" x"}},
     {"an escaped quote inside quotes", "P \"a\\\"b\" c", {"a\"b", "c"}},
+    {"an escaped quote, then a quote that opens", "P \\\"\"a b\"", {"\"a b"}},
+    {"two backslashes before the closing quote", "P \"a\\\\\" b", {"a\\", "b"}},
     {"doubled quotes inside quotes give one and close them", "P \"a\"\"b c\"", {"a\"b", "c"}},
     {"doubled quotes outside quotes are an empty part", "P a\"\"b", {"ab"}},
     {"three quotes give one", "P \"\"\"a\"\"\"", {"\"a\""}},
