@@ -8,20 +8,24 @@
 
 namespace common {
 
+DottedName split_at_last_dot(std::string_view bare_name) {
+    std::size_t dot = std::min(bare_name.rfind('.'), bare_name.size());
+    return {bare_name.substr(0, dot), bare_name.substr(dot)};
+}
+
 NameParts split_name(std::string_view path) {
     auto last_separator = path.find_last_of("\\/:");
     std::size_t name_start = last_separator == std::string_view::npos ? 0 : last_separator + 1;
     std::string_view bare = path.substr(name_start);
-    std::size_t dot = std::min(bare.rfind('.'), bare.size());
-    return {path.substr(0, name_start), bare.substr(0, dot), bare.substr(dot)};
+    const DottedName dotted = split_at_last_dot(bare);
+    return {path.substr(0, name_start), bare, dotted.name, dotted.extension};
 }
 
-Failure DirectorySearch::find_first(std::string_view pattern, std::uint8_t attributes) {
+Failure DirectorySearch::find_first(SearchPattern pattern, std::uint8_t attributes) {
     matches_.clear();
     next_ = 0;
-    const NameParts parts = split_name(pattern);
-    const std::string_view wanted = pattern.substr(parts.directory.size());
-    auto listed = dos::list_directory(parts.directory);
+    const std::string_view wanted = pattern.name;
+    auto listed = dos::list_directory(pattern.directory);
     if (!listed.ok()) return listed.failure;
     // As DOS: hidden, system and directory entries only when asked for.
     constexpr std::uint8_t special = attribute::hidden | attribute::system | attribute::directory;

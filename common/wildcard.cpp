@@ -6,16 +6,8 @@
 namespace common {
 namespace {
 
-struct Fields {
-    std::string_view name;
-    std::string_view extension;
-};
-
-Fields split_at_last_dot(std::string_view text) {
-    auto dot = text.rfind('.');
-    if (dot == std::string_view::npos) return {text, {}};
-    return {text.substr(0, dot), text.substr(dot + 1)};
-}
+// The extension field: the extension without its dot.
+std::string_view extension_field(std::string_view extension) { return extension.substr(extension.empty() ? 0 : 1); }
 
 bool field_matches(std::string_view pattern, std::string_view field) {
     std::size_t at = 0;
@@ -34,9 +26,10 @@ bool field_matches(std::string_view pattern, std::string_view field) {
 }  // namespace
 
 bool matches_wildcard(std::string_view pattern, std::string_view name) {
-    Fields wanted = split_at_last_dot(pattern);
-    Fields given = split_at_last_dot(name);
-    return field_matches(wanted.name, given.name) && field_matches(wanted.extension, given.extension);
+    const DottedName wanted = split_at_last_dot(pattern);
+    const DottedName given = split_at_last_dot(name);
+    return field_matches(wanted.name, given.name) &&
+           field_matches(extension_field(wanted.extension), extension_field(given.extension));
 }
 
 }  // namespace common

@@ -90,7 +90,7 @@ common::Outcome extract_palettes(common::Session& session) {
 
     palette::PatternDirectory directory = palette::pattern_directory(parts.directory, session.drives);
     common::DirectorySearch search;
-    if (common::Failure failure = search.find_first(palette::search_pattern(directory, parts)); common::failed(failure))
+    if (common::Failure failure = search.find_first({directory.host, parts.bare_name}); common::failed(failure))
         return refuse(console, "Can't find " + std::string(pattern), palette::PaletteStep::not_found_line,
                       std::string(pattern) + (failure == common::Failure::path_not_found
                                                   ? ": no such directory"

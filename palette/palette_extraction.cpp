@@ -14,6 +14,7 @@ constexpr std::uint64_t plane_count_offset = 28;
 constexpr std::uint64_t first_chunk_offset = 12;  // after FORM, its length and the form type
 constexpr std::size_t chunk_header_size = 8;       // id, big-endian length
 constexpr std::size_t max_colors = 256;
+constexpr std::size_t form_header_size = 12;       // FORM, its length, the form type
 
 using ChunkHeader = std::array<std::byte, chunk_header_size>;
 
@@ -23,12 +24,17 @@ std::uint32_t chunk_length(const ChunkHeader& header) {
     return length;
 }
 
-bool is_color_map(const ChunkHeader& header) {
-    constexpr std::string_view id = "CMAP";
-    for (std::size_t i = 0; i < id.size(); ++i)
-        if (std::to_integer<char>(header[i]) != id[i]) return false;
+bool holds_text(std::span<const std::byte> bytes, std::size_t at, std::string_view text) {
+    if (bytes.size() < at + text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (std::to_integer<char>(bytes[at + i]) != text[i]) return false;
     return true;
 }
+
+bool is_color_map(const ChunkHeader& header) { return holds_text(header, 0, "CMAP"); }
+
+constexpr std::string_view no_picture_refusal =
+    "no LBM or BBM picture (it does not begin with an IFF FORM of type ILBM or PBM)";
 
 // Appends the line and its CR LF.
 void add_line(std::string& text, std::string_view line) {
@@ -136,6 +142,14 @@ public:
         return {cut_short ? ColorMapState::cut_short : ColorMapState::missing, at + chunk_header_size, 0};
     }
 
+    // Whether the file begins as a picture that is read; read only for
+    // the refusal line, once the picture is refused.
+    bool begins_as_picture() {
+        std::array<std::byte, form_header_size> start{};
+        read_at(0, start, PaletteStep::seek_chunk, PaletteStep::read_chunk);
+        return failed() || is_picture_form(start);
+    }
+
     void say(std::string_view line, PaletteStep step) {
         if (!failed()) check(console_.write_line_at_once(line), step);
     }
@@ -184,6 +198,10 @@ private:
 
 common::Stop message_stop(common::Failure failure, PaletteStep step) {
     return {failure, place_of(step), failure_line("standard output", failure, words_of(step).doing)};
+}
+
+bool is_picture_form(std::span<const std::byte> start) {
+    return holds_text(start, 0, "FORM") && (holds_text(start, 8, "ILBM") || holds_text(start, 8, "PBM "));
 }
 
 std::uint16_t colors_for_planes(std::uint8_t planes) {
@@ -263,6 +281,7 @@ Extraction extract_palette(const PictureFiles& files, ColorRange range, common::
         if (work.failed()) return {work.stop(), std::nullopt};
         refusal = map_refusal(map, range);
     }
+    if (refusal && !work.begins_as_picture()) refusal = std::string(no_picture_refusal);
     if (refusal) {
         work.say("Cannot extract a palette of that size from " + files.picture.shown, PaletteStep::size_line);
         work.close_picture(PaletteStep::close_refused);

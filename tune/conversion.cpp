@@ -23,6 +23,8 @@ inline constexpr std::size_t global_volume_at = 0x30;
 inline constexpr std::size_t initial_speed_at = 0x31;
 inline constexpr std::size_t initial_tempo_at = 0x32;
 inline constexpr std::size_t orders_at = 0x60;
+inline constexpr std::size_t mark_at = 0x2C;
+inline constexpr std::string_view mark = "SCRM";
 inline constexpr std::uint8_t end_of_orders = 255;
 inline constexpr std::size_t paragraph = 16;
 
@@ -62,6 +64,13 @@ std::size_t instrument_table_at(const SongBytes& song) { return s3m::orders_at +
 std::size_t pattern_table_at(const SongBytes& song) {
     // Behind InsNum entries, also when the instrument count was cut.
     return instrument_table_at(song) + 2 * std::size_t{song.word(s3m::instrument_number_at)};
+}
+
+bool carries_s3m_mark(const SongBytes& song) {
+    if (!song.holds(s3m::mark_at, s3m::mark.size())) return false;
+    for (std::size_t i = 0; i < s3m::mark.size(); ++i)
+        if (song.byte(s3m::mark_at + i) != static_cast<std::uint8_t>(s3m::mark[i])) return false;
+    return true;
 }
 
 void put_byte(std::span<std::byte> image, std::size_t at, std::uint8_t value) { image[at] = std::byte{value}; }
@@ -249,7 +258,7 @@ Conversion convert_song(const SourceImage& image, common::ByteSink& destination)
 
     const TuneImage tune = build_tune(song, plan, {output_image.get(), output_size});
     write_tune(tune, destination);
-    return {std::nullopt, tune.channels_left_out};
+    return {std::nullopt, tune.channels_left_out, carries_s3m_mark(SongBytes(song))};
 }
 
 Conversion convert_song(common::ByteSource& source, common::ByteSink& destination) {

@@ -11,11 +11,14 @@
 // only after the user answers Y (or with --yes); one that cannot be opened
 // for reading and writing (a read-only file) counts as new. A successful
 // run prints nothing. Any file converts, whatever its bytes
-// (tune/conversion.hpp). The exit status and the lines on standard error
+// (tune/conversion.hpp); one without the S3M mark gets a warning line on
+// standard error, naming it. The exit status and the lines on standard error
 // follow the suite's rule (common/program.hpp); the run-time error report
 // 203 ends a run whose working memory cannot be had.
 #include <array>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/dialogue.hpp"
 #include "common/files.hpp"
@@ -34,6 +37,12 @@ constexpr std::array<std::string_view, 6> usage_text = {
 };
 
 constexpr std::string_view too_big = "WARNING: Source file is too big.";
+
+// For standard error: a source that is no S3M song is converted all the
+// same, as it always was, but the user is told what it is not.
+std::string no_song_line(const common::FileName& source) {
+    return source.typed + ": warning: not an S3M song (no SCRM at offset 44); converted as one all the same";
+}
 
 common::Outcome convert(common::Session& session) {
     common::Console& console = session.console;
@@ -88,7 +97,9 @@ common::Outcome convert(common::Session& session) {
     if (conversion.channels_left_out) console.write_line("WARNING: Channels above 9 are left out.");
     if (destination.is_open()) pending.record(destination.close(), destination_name.typed);
     pending.record(source.close(), source_name.typed);
-    return common::completed_writing(destination_name, pending);
+    common::Outcome outcome = common::completed_writing(destination_name, pending);
+    if (!conversion.marked_as_s3m) outcome.tell(no_song_line(source_name));
+    return outcome;
 }
 
 }  // namespace

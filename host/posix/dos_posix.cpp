@@ -234,16 +234,9 @@ void start_program() {
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::string command_tail(int argc, char** argv) {
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
-    }
-    return tail;
+std::vector<std::string> command_words(int argc, char** argv) {
+    return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
 }
-
-std::vector<std::string> command_words(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
 
 HostNames host_names() { return {"/dev/stdin", "/dev/stdout"}; }
 
@@ -319,9 +312,12 @@ Failure seek_file(Handle handle, std::uint64_t position) {
     return Failure::none;
 }
 
+// A file whose size reads 0 may still hold bytes (the files under /proc
+// and /sys are made as they are read), so it is read to its end as a
+// stream; an empty file gives the same nothing either way.
 bool is_stream(Handle handle) {
     struct stat st;
-    return ::fstat(descriptor(handle), &st) == 0 && !S_ISREG(st.st_mode);
+    return ::fstat(descriptor(handle), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size == 0);
 }
 
 bool is_console_input(Handle handle) {

@@ -253,22 +253,10 @@ void start_program() {
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-std::string command_tail(int, char**) { return wide::to_utf8(wide::command_tail(::GetCommandLineW())); }
-
-// The C runtime's own words (its rules: quotes group and are removed,
-// backslashes before a quote), in the ANSI code page. They only name a
-// word in a line on standard error, never a file: the parameters come from
-// the wide command line.
-std::vector<std::string> command_words(int argc, char** argv) {
-    std::vector<std::string> typed;
-    for (int i = 1; i < argc; ++i) {
-        int size = ::MultiByteToWideChar(CP_ACP, 0, argv[i], -1, nullptr, 0);
-        std::wstring word(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
-        ::MultiByteToWideChar(CP_ACP, 0, argv[i], -1, word.data(), size);
-        word.resize(word.find(L'\0'));
-        typed.push_back(wide::to_utf8(word));
-    }
-    return typed;
+// The words as the C runtime would give them, from the wide command line
+// (the narrow one would be converted by the code page, best fit and all).
+std::vector<std::string> command_words(int, char**) {
+    return windows_command_words(wide::to_utf8(::GetCommandLineW()));
 }
 
 HostNames host_names() { return {"CON", "CON"}; }
@@ -341,7 +329,12 @@ Failure seek_file(Handle handle, std::uint64_t position) {
     return Failure::none;
 }
 
-bool is_stream(Handle handle) { return ::GetFileType(native(handle)) != FILE_TYPE_DISK; }
+// As on a POSIX host, a file whose size reads 0 is read to its end.
+bool is_stream(Handle handle) {
+    if (::GetFileType(native(handle)) != FILE_TYPE_DISK) return true;
+    LARGE_INTEGER size{};
+    return ::GetFileSizeEx(native(handle), &size) && size.QuadPart == 0;
+}
 
 bool is_console_input(Handle handle) {
     HANDLE input = standard_input();

@@ -95,16 +95,4 @@ std::wstring to_utf16(std::string_view text) {
     return out;
 }
 
-std::wstring_view command_tail(std::wstring_view command_line) {
-    std::size_t end = 0;
-    if (!command_line.empty() && command_line.front() == L'"') {
-        end = command_line.find(L'"', 1);
-        end = end == std::wstring_view::npos ? command_line.size() : end + 1;
-    } else {
-        end = command_line.find_first_of(L" \t");
-        if (end == std::wstring_view::npos) end = command_line.size();
-    }
-    return command_line.substr(end);
-}
-
 }  // namespace dos::wide

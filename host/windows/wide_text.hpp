@@ -13,9 +13,4 @@ namespace dos::wide {
 std::string to_utf8(std::wstring_view text);
 std::wstring to_utf16(std::string_view text);
 
-// The command tail of a wide command line: everything after the program
-// name, which ends at the closing quote when it starts with one and
-// otherwise at the first blank or TAB (as the system splits it).
-std::wstring_view command_tail(std::wstring_view command_line);
-
 }  // namespace dos::wide

@@ -140,6 +140,39 @@ TEST(Data2srcUsage, AnyCountButThreeGivesTheUsageTextAndTouchesNothing) {
     });
 }
 
+// On Windows the program takes its command line apart as every Windows
+// program does (quotes group and are removed), then splits the words by
+// the DOS rule as on Linux, where the shell has removed the quotes: quoted
+// names convert, and a name with a blank is two parameters on both hosts.
+TEST(Data2srcUsage, QuotedNamesAreTakenAsTheHostsOwnProgramsTakeThem) {
+    using tool_test::Host;
+    using tool_test::on_host;
+    const std::string split = "DATA2SRC: \"My Files\\logo.bin\": a blank splits it into 2 parameters, as names hold "
+                              "no blanks here (4 parameters given, 3 expected)\n";
+    run_scenes({
+        {on_host(Host::windows, {"quoted names, as .BAT files write them", {"-ab", "\"logo.bin\"", "\"logo2.inc\""},
+                                 "", "", 0, ""}),
+         source_only,
+         {{"logo2.inc", ten_bytes_ab}}},
+        {on_host(Host::windows, {"a quoted part in the middle of a name", {"-ab", "lo\"go\".bin", "\"out\".inc"}, "",
+                                 "", 0, ""}),
+         source_only,
+         {{"out.inc", ten_bytes_ab}}},
+        {on_host(Host::windows, {"a quoted name with a blank is two parameters",
+                                 {"-ab", "\"My Files\\logo.bin\"", "x.inc"}, "", usage_text, 1, split}),
+         source_only,
+         {}},
+        {on_host(Host::posix, {"a shell-quoted name with a blank is two parameters",
+                               {"-ab", "My Files\\logo.bin", "x.inc"}, "", usage_text, 1, split}),
+         source_only,
+         {}},
+        {on_host(Host::windows, {"empty quotes are no parameter", {"-ab", "logo.bin", "\"\""}, "", usage_text, 1,
+                                 "DATA2SRC: 2 parameters given, 3" + count_line}),
+         source_only,
+         {}},
+    });
+}
+
 // Every way a run ends, with the status a script or a build sees, and
 // standard error, which only a failure the messages are silent on uses.
 TEST(Data2srcStatus, EachWayARunEndsGivesItsStatus) {
@@ -636,6 +669,34 @@ TEST(Data2srcStreams, StandardInputUnderItsOtherNamesAndADevice) {
         EXPECT_EQ(describe(snapshot(dir.path())), describe({{"in.bin", source}, {"out.inc", row.output_file}}))
             << row.run.name;
     }
+}
+
+// A file whose size the system gives as 0 (those under /proc and /sys,
+// made as they are read) is read to its end, as a stream is. What it
+// holds is read by the test itself and converted by the test's own rule.
+TEST(Data2srcStreams, AFileWhoseSizeReadsZeroIsReadToItsEnd) {
+    const std::string version = tool_test::read_file("/proc/version");
+    ASSERT_FALSE(version.empty());
+    ASSERT_EQ(fs::file_size("/proc/version"), 0u) << "the system gives this file a size";
+    // The program's own command line, which its run reads as its own.
+    const std::string cmdline = program + '\0' + "-pd" + '\0' + "/proc/self/cmdline" + '\0' + "out.inc" + '\0';
+    const std::vector<SceneRow> rows = {
+        {{"/proc/version", {"-ab", "/proc/version", "out.inc"}, "", "", 0, ""},
+         empty_directory,
+         {{"out.inc", expected_include(version, 1, false)}}},
+        {{"/proc/version, Pascal words", {"-pw", "/proc/version", "out.inc"}, "", "", 0, ""},
+         empty_directory,
+         {{"out.inc", expected_include(version, 2, true)}}},
+        // Under Wine it would be Wine's own command line.
+        {tool_test::on_host(tool_test::Host::posix,
+                            {"/proc/self/cmdline", {"-pd", "/proc/self/cmdline", "out.inc"}, "", "", 0, ""}),
+         empty_directory,
+         {{"out.inc", expected_include(cmdline, 4, true)}}},
+        {{"an empty file is still empty", {"-ab", "empty.bin", "out.inc"}, "", "", 0, ""},
+         [](const fs::path& dir) { tool_test::write_file(dir / "empty.bin", ""); },
+         {{"out.inc", ""}}},
+    };
+    run_scenes(rows);
 }
 
 // The question reads standard input. A source that is standard input's

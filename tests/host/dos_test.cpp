@@ -164,11 +164,32 @@ TEST(Wildcards, TheDosRuleOnNamesOfAnyLength) {
         EXPECT_EQ(common::matches_wildcard(row.pattern, row.name), row.matches) << row.pattern << " against " << row.name;
 }
 
+// The one split of a bare name, at its last dot.
+TEST(Wildcards, ANameIsSplitAtItsLastDot) {
+    struct Row {
+        const char* bare;
+        const char* name;
+        const char* extension;
+    };
+    const Row rows[] = {
+        {"TITLE.LBM", "TITLE", ".LBM"}, {"MY.PIC.LBM", "MY.PIC", ".LBM"}, {"TITLE", "TITLE", ""},
+        {"TITLE.", "TITLE", "."},       {".hidden", "", ".hidden"},      {"*.LB?", "*", ".LB?"},
+        {"", "", ""},
+    };
+    for (const Row& row : rows) {
+        const common::DottedName split = common::split_at_last_dot(row.bare);
+        EXPECT_EQ(split.name, row.name) << row.bare;
+        EXPECT_EQ(split.extension, row.extension) << row.bare;
+    }
+}
+
 // The DOS names a search reports, in order.
-std::vector<std::string> found_names(const std::string& pattern, std::uint8_t attributes = dos::attribute::all) {
+std::vector<std::string> found_names(const std::string& directory, const std::string& name,
+                                     std::uint8_t attributes = dos::attribute::all) {
     std::vector<std::string> names;
     common::DirectorySearch search;
-    for (auto failure = search.find_first(pattern, attributes); !dos::failed(failure); failure = search.find_next())
+    for (auto failure = search.find_first({directory, name}, attributes); !dos::failed(failure);
+         failure = search.find_next())
         names.push_back(search.match().name + "=" + search.match().host_name);
     return names;
 }
@@ -178,25 +199,24 @@ TEST(Search, MatchesInByteOrderOfTheHostNamesWithEveryKindOfEntry) {
     for (const char* name : {"b.lbm", "A.LBM", "a.lbm", ".hidden.lbm", "c.gif", "Mixed.Lbm"}) write_file(dir / name, "");
     fs::create_directory(dir / "sub.lbm");
     std::string directory = dos_path(dir.path()) + "/";
-    EXPECT_EQ(found_names(directory + "*.lbm"),
+    EXPECT_EQ(found_names(directory, "*.lbm"),
               (std::vector<std::string>{".HIDDEN.LBM=.hidden.lbm", "A.LBM=A.LBM", "MIXED.LBM=Mixed.Lbm", "A.LBM=a.lbm",
                                         "B.LBM=b.lbm", "SUB.LBM=sub.lbm"}));
     // Hidden (dot) entries and directories only when the mask asks for them.
-    EXPECT_EQ(found_names(directory + "*.LBM", dos::attribute::archive),
+    EXPECT_EQ(found_names(directory, "*.LBM", dos::attribute::archive),
               (std::vector<std::string>{"A.LBM=A.LBM", "MIXED.LBM=Mixed.Lbm", "A.LBM=a.lbm", "B.LBM=b.lbm"}));
     // The directory part is taken apart at "\" as well, found whatever its case.
     fs::create_directory(dir / "Pics");
     write_file(dir / "Pics" / "one.bbm", "");
-    std::string windows_style = directory + "PICS\\*.BBM";
-    EXPECT_EQ(found_names(windows_style), (std::vector<std::string>{"ONE.BBM=one.bbm"}));
+    EXPECT_EQ(found_names(directory + "PICS\\", "*.BBM"), (std::vector<std::string>{"ONE.BBM=one.bbm"}));
 }
 
 TEST(Search, NoMatchAndNoDirectoryAreFailures) {
     tool_test::ScratchDir dir;
     common::DirectorySearch search;
-    EXPECT_EQ(search.find_first(dos_path(dir / "*.lbm")), dos::Failure::no_more_files);
-    EXPECT_EQ(search.find_first(dos_path(dir / "none" / "*.lbm")), dos::Failure::path_not_found);
-    EXPECT_EQ(search.find_first("D:\\*.LBM"), dos::Failure::path_not_found);
+    EXPECT_EQ(search.find_first({dos_path(dir.path()) + "/", "*.lbm"}), dos::Failure::no_more_files);
+    EXPECT_EQ(search.find_first({dos_path(dir / "none") + "/", "*.lbm"}), dos::Failure::path_not_found);
+    EXPECT_EQ(search.find_first({"D:\\", "*.LBM"}), dos::Failure::path_not_found);
     EXPECT_EQ(search.find_next(), dos::Failure::no_more_files);
 }
 

@@ -63,21 +63,6 @@ TEST(WideText, Utf8AndUtf16BothWaysWithoutLoss) {
     EXPECT_EQ(dos::wide::to_utf16("a\xFF" "b"), (std::wstring{L'a', wchar_t(0xFFFD), L'b'}));
 }
 
-TEST(WideText, TheCommandTailStartsAfterTheProgramNameAsTheSystemSplitsIt) {
-    struct Row {
-        std::wstring_view line;
-        std::wstring_view tail;
-    };
-    const Row rows[] = {
-        {L"DATA2SRC -ab logo.bin logo.inc", L" -ab logo.bin logo.inc"},
-        {L"\"C:\\My Tools\\DATA2SRC.EXE\" -ab x y", L" -ab x y"},
-        {L"DATA2SRC\t-ab", L"\t-ab"},
-        {L"DATA2SRC", L""},
-        {L"\"unclosed quote -ab", L""},
-    };
-    for (const Row& row : rows) EXPECT_EQ(dos::wide::command_tail(row.line), row.tail);
-}
-
 TEST(Drives, TheSystemsOwnDrivesAndCurrentDirectories) {
     const std::wstring here = fs::current_path().wstring();
     ASSERT_GE(here.size(), 3u);
@@ -131,7 +116,7 @@ TEST(Names, TravelAsUtf8AndReachTheSystemAsUtf16) {
     EXPECT_EQ(read_file(dir.path() / fs::path(L"Gr\u00FC\u00DFe \u2500.bin")), bytes);
 
     common::DirectorySearch search;
-    ASSERT_EQ(search.find_first(dos_path(dir.path()) + "\\*.BIN"), dos::Failure::none);
+    ASSERT_EQ(search.find_first({dos_path(dir.path()) + "\\", "*.BIN"}), dos::Failure::none);
     EXPECT_EQ(search.match().host_name, name);
     EXPECT_EQ(search.match().name, "GR\xC3\xBC\xC3\x9F" "E \xE2\x94\x80.BIN");
 }
@@ -198,10 +183,11 @@ TEST(Search, ListsTheDirectoryAndMatchesByTheSuitesOwnRule) {
         bool directory;
         bool operator==(const Match&) const = default;
     };
-    auto matches_of = [&](const std::string& pattern, std::uint8_t mask) {
+    const std::string base = dos_path(dir.path()) + "\\";
+    auto matches_of = [&](const std::string& name, std::uint8_t mask) {
         std::vector<Match> found;
         common::DirectorySearch search;
-        for (auto failure = search.find_first(pattern, mask); !dos::failed(failure); failure = search.find_next()) {
+        for (auto failure = search.find_first({base, name}, mask); !dos::failed(failure); failure = search.find_next()) {
             const common::SearchMatch& entry = search.match();
             found.push_back({entry.name, entry.host_name, (entry.attributes & dos::attribute::read_only) != 0,
                              (entry.attributes & dos::attribute::hidden) != 0,
@@ -209,24 +195,23 @@ TEST(Search, ListsTheDirectoryAndMatchesByTheSuitesOwnRule) {
         }
         return found;
     };
-    const std::string base = dos_path(dir.path()) + "\\";
     // Byte order of the host names: capitals first.
-    EXPECT_EQ(matches_of(base + "*.LBM", 0),
+    EXPECT_EQ(matches_of("*.LBM", 0),
               (std::vector<Match>{{"MY.PIC.LBM", "My.Pic.lbm", false, false, false},
                                   {"B.LBM", "b.LBM", true, false, false},
                                   {"TITLE.LBM", "title.lbm", false, false, false}}));
-    EXPECT_EQ(matches_of(base + "*.lbm", dos::attribute::all),
+    EXPECT_EQ(matches_of("*.lbm", dos::attribute::all),
               (std::vector<Match>{{"MY.PIC.LBM", "My.Pic.lbm", false, false, false},
                                   {"B.LBM", "b.LBM", true, false, false},
                                   {"DIR.LBM", "dir.lbm", false, false, true},
                                   {"HIDDEN.LBM", "hidden.lbm", false, true, false},
                                   {"TITLE.LBM", "title.lbm", false, false, false}}));
-    EXPECT_EQ(matches_of(base + "T?TLE.*", 0),
+    EXPECT_EQ(matches_of("T?TLE.*", 0),
               (std::vector<Match>{{"TITLE.LBMX", "TITLE.LBMX", false, false, false},
                                   {"TITLE.LBM", "title.lbm", false, false, false}}));
     common::DirectorySearch search;
-    EXPECT_EQ(search.find_first(base + "*.PCX", 0), dos::Failure::no_more_files);
-    EXPECT_EQ(search.find_first(base + "nodir\\*.LBM", 0), dos::Failure::path_not_found);
+    EXPECT_EQ(search.find_first({base, "*.PCX"}, 0), dos::Failure::no_more_files);
+    EXPECT_EQ(search.find_first({base + "nodir\\", "*.LBM"}, 0), dos::Failure::path_not_found);
     ::SetFileAttributesW((dir / "b.LBM").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -278,7 +263,7 @@ TEST(Entries, AFoundEntryIsOpenedAndNamedByItsOwnSpelling) {
     write_file(dir / "Art" / "my pic.lbm", "picture");
     const std::string art = dos_path(dir.path()) + "\\ART";
     common::DirectorySearch search;
-    ASSERT_EQ(search.find_first(art + "\\*.LBM", 0), dos::Failure::none);
+    ASSERT_EQ(search.find_first({art + "\\", "*.LBM"}, 0), dos::Failure::none);
     auto opened = dos::open_entry({art, search.match().host_name}, dos::Access::read_write);
     ASSERT_TRUE(opened.ok()) << dos::number_of(opened.failure);
     EXPECT_EQ(read_all(opened.value), "picture");

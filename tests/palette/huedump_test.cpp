@@ -622,6 +622,64 @@ TEST(HuedumpPictures, AReadOnlyPictureIsExtracted) {
     });
 }
 
+// On Windows a quoted pattern, as .BAT files write it, is the pattern: the
+// quotes are removed as every Windows program removes them.
+TEST(HuedumpNames, AQuotedPatternOnWindowsIsThePattern) {
+    if (!tool_test::require_host(tool_test::Host::windows)) return;
+    const std::string colours = distinct_colours(16);
+    run_scenes({
+        {{"\"*.lbm\"", {"\"*.lbm\"", "0", "16"}, "", extracting("A.LBM", "A.PAL"), 0, ""},
+         [&](const fs::path& dir) { write_file(dir / "a.lbm", hand_made(4, colours)); },
+         {{"a.pal", palette_file(0, 16, colours)}}},
+    });
+}
+
+// A file that does not begin as an LBM or BBM picture (an IFF FORM of
+// type ILBM or PBM) is refused as no picture on standard error, instead of
+// by what stands at its fixed places; standard output, the files and the
+// status are those of any refused picture. One that gives a palette from
+// its fixed places is extracted as ever.
+TEST(HuedumpPictures, AFileThatIsNoPictureIsRefusedAsNone) {
+    const std::string colours = distinct_colours(16);
+    const std::string no_picture =
+        ": no LBM or BBM picture (it does not begin with an IFF FORM of type ILBM or PBM)\n";
+    // A PPM of 16 x 1 pixels, named as a picture.
+    const std::string ppm = "P6\n16 1\n255\n" + colours;
+    std::string anim = hand_made(3, colours);
+    anim.replace(8, 4, "ANIM");
+    std::string pbm = hand_made(3, colours);
+    pbm.replace(8, 4, "PBM ");
+    std::string unmarked = hand_made(4, colours);
+    unmarked.replace(0, 4, "JUNK");
+    auto only = [](const std::string& name, const std::string& bytes) {
+        return [name, bytes](const fs::path& dir) { write_file(dir / name, bytes); };
+    };
+    run_scenes({
+        {{"a PPM renamed", {"fake.lbm", "0", "16"}, "", too_small("FAKE.LBM"), 1, "HUEDUMP: FAKE.LBM" + no_picture},
+         only("fake.lbm", ppm),
+         {}},
+        {{"a PPM among pictures: the others extracted", {"*.lbm", "0", "16"}, "",
+          extracting("A.LBM", "A.PAL") + too_small("FAKE.LBM"), 1, "HUEDUMP: FAKE.LBM" + no_picture},
+         [&](const fs::path& dir) {
+             write_file(dir / "a.lbm", hand_made(4, colours));
+             write_file(dir / "fake.lbm", ppm);
+         },
+         {{"a.pal", palette_file(0, 16, colours)}}},
+        {{"an IFF FORM of another type", {"anim.lbm", "0", "16"}, "", too_small("ANIM.LBM"), 1,
+          "HUEDUMP: ANIM.LBM" + no_picture},
+         only("anim.lbm", anim),
+         {}},
+        {{"a PBM picture is one: its plane count", {"pbm.bbm", "0", "16"}, "", too_small("PBM.BBM"), 1,
+          "HUEDUMP: PBM.BBM: 3 bit planes; only pictures of 1, 2, 4 or 8 bit planes can be read\n"},
+         only("pbm.bbm", pbm),
+         {}},
+        {{"no FORM, but planes and colour map in their places: extracted", {"junk.lbm", "0", "16"}, "",
+          extracting("JUNK.LBM", "JUNK.PAL"), 0, ""},
+         only("junk.lbm", unmarked),
+         {{"junk.pal", palette_file(0, 16, colours)}}},
+    });
+}
+
 // Every way a run ends, with the status a script or a build sees, and its
 // lines on standard error: one for each picture refused, one for the
 // failure that ended the run.

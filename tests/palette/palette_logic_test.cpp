@@ -34,6 +34,7 @@ TEST(PatternParts, DirectoryUpToTheLastSeparatorExtensionFromTheLastDot) {
         EXPECT_EQ(parts.directory, row.directory) << row.pattern;
         EXPECT_EQ(parts.name, row.name) << row.pattern;
         EXPECT_EQ(parts.extension, row.extension) << row.pattern;
+        EXPECT_EQ(parts.bare_name, std::string(row.name) + row.extension) << row.pattern;
     }
 }
 
@@ -70,11 +71,14 @@ TEST(PatternDirectory, ExpandedForTheHostKeptAsTypedForTheMessages) {
         EXPECT_EQ(directory.shown, row.typed);
         EXPECT_EQ(directory.host, row.host) << row.typed;
     }
+    // What the search is handed: the directory's host form and the bare
+    // name as typed.
     palette::PatternParts parts = common::split_name("nodir\\..\\t?.lbm");
-    EXPECT_EQ(palette::search_pattern(palette::pattern_directory(parts.directory, drives), parts),
-              "C:\\home\\Ann\\t?.lbm");
+    EXPECT_EQ(palette::pattern_directory(parts.directory, drives).host, "C:\\home\\Ann\\");
+    EXPECT_EQ(parts.bare_name, "t?.lbm");
     parts = common::split_name("*.LBM");
-    EXPECT_EQ(palette::search_pattern(palette::pattern_directory(parts.directory, drives), parts), "*.LBM");
+    EXPECT_EQ(palette::pattern_directory(parts.directory, drives).host, "");
+    EXPECT_EQ(parts.bare_name, "*.LBM");
 }
 
 TEST(PictureFiles, PaletteExtensionTakesTheCaseOfThePicturesLetterByLetter) {
@@ -169,6 +173,27 @@ TEST(RangeTest, TheColourMapMustHoldTheRangeUnlessThePictureIsCutShort) {
     for (const Row& row : rows)
         EXPECT_EQ(palette::map_holds(row.map, row.range), row.holds)
             << row.range.first << "+" << row.range.count << " of " << row.map.colors;
+}
+
+TEST(PictureForm, OnlyAnIffFormOfTypeIlbmOrPbmIsAPicture) {
+    struct Row {
+        std::string start;
+        bool picture;
+    };
+    const Row rows[] = {
+        {std::string("FORM\0\0\x01\x00ILBM", 12), true},
+        {"FORMxxxxPBM ", true},
+        {"FORMxxxxILBMBMHD", true},  // more than the 12 bytes
+        {"FORMxxxxPBM", false},      // cut short
+        {"FORMxxxxANIM", false},
+        {"formxxxxILBM", false},
+        {"FORMxxxxilbm", false},
+        {"P6\n16 1\n255\n", false},
+        {"", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(palette::is_picture_form(std::as_bytes(std::span(row.start.data(), row.start.size()))), row.picture)
+            << tool_test::escaped(row.start);
 }
 
 TEST(PaletteText, HeaderLinesThenOneDbLinePerColour) {

@@ -484,4 +484,35 @@ TEST(Conversion, OnlyTheFirst65520BytesAreRead) {
     }
 }
 
+// The S3M mark ("SCRM" at 2Ch) is only looked for, never used: each
+// source converts the same with or without it, and the conversion says
+// whether the bytes read carry it.
+TEST(Conversion, TellsWhetherTheBytesReadCarryTheS3MMark) {
+    const std::string song = build_s3m(Song{"Marked", 64, 6, 125, {0, 255}, {}, {empty_pattern}, {}}).bytes;
+    ASSERT_EQ(song.substr(0x2C, 4), "SCRM") << "the builder writes a real song's mark";
+    auto with_mark = [&](const std::string& mark) { return song.substr(0, 0x2C) + mark + song.substr(0x30); };
+    struct Case {
+        std::string name;
+        std::string bytes;
+        bool marked;
+    };
+    const std::vector<Case> cases = {
+        {"a song made as a tracker makes it", song, true},
+        {"its first 48 bytes: the mark's last byte read", song.substr(0, 48), true},
+        {"its first 47 bytes: the mark cut short", song.substr(0, 47), false},
+        {"no bytes at all", "", false},
+        {"the mark in lower case", with_mark("scrm"), false},
+        {"another mark", with_mark("SCRN"), false},
+        {"the mark one byte early", song.substr(0, 0x2B) + "SCRM" + song.substr(0x2F), false},
+        {"zeros where the mark stands", with_mark(std::string(4, '\0')), false},
+    };
+    const std::string marked_tune = convert(song).tune;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Converted got = convert(c.bytes);
+        EXPECT_EQ(got.status.marked_as_s3m, c.marked);
+        if (c.bytes.size() == song.size()) EXPECT_TRUE(same_bytes(got.tune, marked_tune)) << "the mark changes nothing";
+    }
+}
+
 }  // namespace

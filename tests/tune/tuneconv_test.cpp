@@ -45,6 +45,8 @@ const std::string left_out = "WARNING: Channels above 9 are left out.\r\n";
 // Lines on standard error.
 const std::string no_answer =
     "TUNECONV: song.xat: exists, and standard input ended before an answer; left as it was (--yes replaces it)\n";
+// After the source's name, for a source that is no S3M song.
+const std::string not_a_song = ": warning: not an S3M song (no SCRM at offset 44); converted as one all the same\n";
 
 const std::string old_tune = "old tune file";
 
@@ -209,6 +211,98 @@ TEST(TuneconvSources, ASourceOnAWriteProtectedDiskConverts) {
     EXPECT_TRUE(tool_test::matches(row, tool_test::run_tool(program, row, dir.path())));
     EXPECT_EQ(tool_test::describe(tool_test::snapshot(dir.path())),
               tool_test::describe({{"disk", "<directory>"}, {"disk/song.s3m", small_song}, {"song.xat", small_tune}}));
+}
+
+// A source that is no S3M song (no "SCRM" at offset 44) converts as it
+// always did, with the same messages, file and status; standard error
+// names it, once, after any failure of the run.
+TEST(TuneconvSources, ASourceThatIsNoSongIsConvertedAndNamedOnStandardError) {
+    std::string unmarked_song = small_song;
+    unmarked_song.replace(0x2C, 4, "SCRN");
+    // Text in the name field, zero everywhere else: no orders, instruments
+    // or channels, no volume, speed or tempo; the header block alone.
+    const std::string text = "Not a song\r\n";
+    const std::string text_tune = TuneBytes({text, 0, 0, 0, 1, 0, 0, 0, 21}, 336, 336).bytes();
+    const std::string empty_tune = TuneBytes({"", 0, 0, 0, 1, 0, 0, 0, 21}, 336, 336).bytes();
+    auto unmarked = [&](const fs::path& dir) { tool_test::write_file(dir / "nomark.s3m", unmarked_song); };
+    auto unmarked_and_tune = [&](const fs::path& dir) {
+        unmarked(dir);
+        tool_test::write_file(dir / "song.xat", old_tune);
+    };
+    auto notes = [&](const fs::path& dir) { tool_test::write_file(dir / "notes.txt", text); };
+    run_scenes({
+        {{"a song whose mark is spoilt: the same tune file", {"nomark.s3m", "song.xat"}, "", "", 0,
+          "TUNECONV: nomark.s3m" + not_a_song},
+         unmarked,
+         {{"song.xat", small_tune}}},
+        {{"a text file", {"notes.txt", "notes.xat"}, "", "", 0, "TUNECONV: notes.txt" + not_a_song},
+         notes,
+         {{"notes.xat", text_tune}}},
+        {tool_test::on_host(tool_test::Host::posix,
+                            {"/dev/null: the header block alone", {"/dev/null", "n.xat"}, "", "", 0,
+                             "TUNECONV: /dev/null" + not_a_song}),
+         notes,
+         {{"n.xat", empty_tune}}},
+        {{"the same after y", {"nomark.s3m", "song.xat"}, "y\n", asked, 0, "TUNECONV: nomark.s3m" + not_a_song},
+         unmarked_and_tune,
+         {{"song.xat", small_tune}}},
+        {{"N: nothing converted, nothing said of the source", {"nomark.s3m", "song.xat"}, "n\n", asked + cancelled, 0,
+          ""},
+         unmarked_and_tune,
+         {}},
+        {{"a destination that cannot be made: its failure first", {"notes.txt", "gen/notes.xat"}, "", "", 3,
+          "TUNECONV: gen/notes.xat: path not found\nTUNECONV: notes.txt" + not_a_song},
+         notes,
+         {}},
+        {{"a real song: nothing said", {"song.s3m", "song.xat"}, "", "", 0, ""}, song_only, {{"song.xat", small_tune}}},
+    });
+}
+
+// A file whose size the system gives as 0 (those under /proc and /sys)
+// is read to its end, as a stream is: the tune file is the one that a
+// regular file of the same bytes gives, with the song name from its
+// first 28 bytes (read by the test itself).
+TEST(TuneconvSources, AFileWhoseSizeReadsZeroIsReadToItsEnd) {
+    const std::string version = tool_test::read_file("/proc/version");
+    ASSERT_GE(version.size(), 28u);
+    ASSERT_EQ(fs::file_size("/proc/version"), 0u) << "the system gives this file a size";
+    ScratchDir dir;
+    tool_test::write_file(dir / "version.txt", version);
+    ToolCase from_file{"a regular file of its bytes", {"version.txt", "file.xat"}, "", "", 0,
+                       "TUNECONV: version.txt" + not_a_song};
+    EXPECT_TRUE(tool_test::matches(from_file, tool_test::run_tool(program, from_file, dir.path())));
+    ToolCase from_proc{"/proc/version", {"/proc/version", "proc.xat"}, "", "", 0,
+                       "TUNECONV: /proc/version" + not_a_song};
+    EXPECT_TRUE(tool_test::matches(from_proc, tool_test::run_tool(program, from_proc, dir.path())));
+    const std::string tune = tool_test::read_file(dir / "proc.xat");
+    ASSERT_GE(tune.size(), 336u);
+    EXPECT_EQ(tune.substr(4, 28), version.substr(0, 28)) << "the song name";
+    EXPECT_TRUE(same_bytes(tune, tool_test::read_file(dir / "file.xat")));
+}
+
+// The same for one longer than 65520 bytes: the size warning, as for the
+// regular file. The program's own command line, read through
+// /proc/self/cmdline, is made that long by the option --yes given many
+// times; the test knows its bytes.
+TEST(TuneconvSources, ALongFileWhoseSizeReadsZeroGetsTheSizeWarning) {
+    // Under Wine it would be Wine's own command line.
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
+    std::vector<std::string> args(12000, "--yes");
+    args.insert(args.end(), {"/proc/self/cmdline", "proc.xat"});
+    std::string cmdline = program + '\0';
+    for (const std::string& arg : args) cmdline += arg + '\0';
+    ASSERT_GT(cmdline.size(), 65520u);
+    ScratchDir dir;
+    tool_test::write_file(dir / "cmdline.bin", cmdline);
+    ToolCase from_file{"a regular file of its bytes", {"cmdline.bin", "file.xat"}, "", too_big, 0,
+                       "TUNECONV: cmdline.bin" + not_a_song};
+    EXPECT_TRUE(tool_test::matches(from_file, tool_test::run_tool(program, from_file, dir.path())));
+    ToolCase from_proc{"/proc/self/cmdline", args, "", too_big, 0, "TUNECONV: /proc/self/cmdline" + not_a_song};
+    EXPECT_TRUE(tool_test::matches(from_proc, tool_test::run_tool(program, from_proc, dir.path())));
+    const std::string tune = tool_test::read_file(dir / "proc.xat");
+    ASSERT_GE(tune.size(), 336u);
+    EXPECT_EQ(tune.substr(4, 28), cmdline.substr(0, 28)) << "the song name";
+    EXPECT_TRUE(same_bytes(tune, tool_test::read_file(dir / "file.xat")));
 }
 
 TEST(TuneconvConversion, ASuccessfulRunPrintsNothing) {

@@ -16,11 +16,24 @@ namespace common {
 
 namespace attribute = dos::attribute;
 
+// A bare name (no directory: a pattern's last name, a host entry's name)
+// split at its last ".": the name part before it, and the extension from
+// it on, with the dot (empty without one). Host names may hold several
+// dots: "MY.PIC.LBM" is "MY.PIC" and ".LBM". The one split of a name, for
+// the pattern, the wildcard rule and the names made after a match.
+struct DottedName {
+    std::string_view name;
+    std::string_view extension;
+};
+
+DottedName split_at_last_dot(std::string_view bare_name);
+
 // A path or pattern as typed, taken apart: the directory part up to and
-// including its last "\", "/" or ":"; the extension from the last "." of
-// the rest on, with the dot (empty without one); the name part between.
+// including its last "\", "/" or ":"; the bare name after it, and that
+// split at its last "." (split_at_last_dot).
 struct NameParts {
     std::string_view directory;
+    std::string_view bare_name;
     std::string_view name;
     std::string_view extension;
 };
@@ -40,15 +53,23 @@ struct SearchMatch {
     std::uint8_t attributes = 0;
 };
 
+// What a search looks for, in its two parts: the directory to list (a DOS
+// path; empty for the current directory) and the pattern of a bare name
+// ("?" and "*" allowed) that its entries must match.
+struct SearchPattern {
+    std::string_view directory;
+    std::string_view name;
+};
+
 class DirectorySearch {
 public:
-    // Starts the search: the entries of the pattern's directory that match
-    // its last name and whose hidden, system and directory attributes are
-    // all in the mask, in ascending byte order of their host names.
+    // Starts the search: the entries of the directory that match the name
+    // pattern and whose hidden, system and directory attributes are all in
+    // the mask, in ascending byte order of their host names.
     // Failure::none when it found one; Failure::no_more_files when nothing
     // matches; Failure::path_not_found for a directory that cannot be
     // listed.
-    Failure find_first(std::string_view pattern, std::uint8_t attributes = attribute::all);
+    Failure find_first(SearchPattern pattern, std::uint8_t attributes = attribute::all);
     // Failure::none when it found a further match.
     Failure find_next();
     // The match the last successful call found.

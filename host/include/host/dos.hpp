@@ -24,12 +24,15 @@ namespace dos {
 // character set is looked up.
 void start_program();
 
-// The command tail: the host arguments joined by one blank.
-std::string command_tail(int argc, char** argv);
-// The same arguments one word each, as the user's shell or the C runtime
-// handed them over, before the DOS rule splits them: what a report names
-// as typed ("my logo.bin").
+// The words the program was started with, its own name left out, in
+// UTF-8 and as the user meant them: on a POSIX host argv[1..], whose
+// quotes the shell has removed; on Windows the process's own command line
+// taken apart by windows_command_words. A word may hold blanks (a quoted
+// name); the DOS rule splits it again in the command tail.
 std::vector<std::string> command_words(int argc, char** argv);
+
+// The command tail: the words joined by one blank.
+std::string command_tail(int argc, char** argv);
 
 // How a user of this host names the console as a file, and where a
 // program's manual page is read.
@@ -40,6 +43,17 @@ struct HostNames {
 HostNames host_names();
 // "man data2src"; "DATA2SRC.TXT" on Windows, the page beside the program.
 std::string manual_page(std::string_view program_name);
+
+// A Windows command line taken apart as every Windows program's C runtime
+// takes it (the rules of CommandLineToArgvW), the program's name (the
+// first word, which ends at its closing quote when it starts with one,
+// else at the first blank or TAB) left out. Blanks and TABs outside
+// quotes separate words; quotes group and are removed (every third quote
+// in a run, counted from an opening one, is kept: "" inside quotes gives
+// one and closes them); 2n backslashes before a quote give n, 2n + 1 give
+// n and a quote kept; other backslashes are themselves. UTF-8 in and out.
+// Pure.
+std::vector<std::string> windows_command_words(std::string_view command_line);
 
 // Current drive letter (upper case) and the current directory of a drive
 // as DOS gives it: without drive and leading backslash, empty for the root,
@@ -72,9 +86,10 @@ Result<std::size_t> write_file(Handle handle, std::span<const std::byte> bytes);
 Result<std::uint64_t> file_size(Handle handle);
 // Sets the position of the next read or write, counted from the start.
 Failure seek_file(Handle handle, std::uint64_t position);
-// Whether the file is a stream (a pipe, a FIFO, a character device): it
-// has no size, and its end is known only when a read gives nothing. A
-// read of a FIFO waits for its writer.
+// Whether the file is read as a stream (a pipe, a FIFO, a character
+// device, or a file whose size the system gives as 0, such as those under
+// /proc and /sys): its size tells nothing, and its end is known only when
+// a read gives nothing. A read of a FIFO waits for its writer.
 bool is_stream(Handle handle);
 // Whether the file is the stream that standard input reads, so that the
 // answers and the file would take bytes from each other.

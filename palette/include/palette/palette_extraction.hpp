@@ -17,7 +17,7 @@
 // FORM's length (bytes 4 to 7) says it goes on: then it is cut short, and
 // its colours are taken to lie beyond its end, as for a picture that ends
 // inside its colour map. Neither ids nor the form type are tested
-// otherwise.
+// otherwise, but for the line that says why a picture was refused.
 //
 // Palette file (CR LF line ends, \t a TAB):
 //
@@ -113,6 +113,12 @@ common::Stop message_stop(common::Failure failure, PaletteStep step);
 // colour map, or no colour map; nothing when it can.
 std::optional<std::string> planes_refusal(std::uint8_t planes, ColorRange range);
 std::optional<std::string> map_refusal(const ColorMap& map, ColorRange range);
+
+// Whether the first 12 bytes of a file are those of the IFF pictures that
+// are read: "FORM", its length, and the form type "ILBM" or "PBM ". Only
+// the refusal line for standard error looks at it: a file that is no such
+// picture is refused as no picture, whatever stands at its fixed places.
+bool is_picture_form(std::span<const std::byte> start);
 
 // What became of one picture.
 struct Extraction {

@@ -29,10 +29,6 @@ struct PatternDirectory {
 
 PatternDirectory pattern_directory(std::string_view typed, const common::DriveState& drives);
 
-// The pattern the host searches: the directory's host form, then the name
-// part and extension as typed.
-std::string search_pattern(const PatternDirectory& directory, const PatternParts& parts);
-
 // The extension of the palette file beside a picture with this extension
 // (the host's spelling, with its "."): "PAL" in the letter case of the
 // picture's extension, letter by letter (".lbm" gives ".pal", ".Lbm"

@@ -119,10 +119,13 @@ enum class ConversionStep : std::uint16_t {
 constexpr common::ErrorPlace place_of(ConversionStep step) { return common::place_of(error_unit, step); }
 
 // What the conversion gives back: the stop when the memory could not be
-// had (Failure::out_of_memory), and whether channels were left out.
+// had (Failure::out_of_memory), whether channels were left out, and
+// whether the bytes read carry the S3M mark ("SCRM" at 2Ch), which the
+// conversion itself never looks at.
 struct Conversion {
     std::optional<common::Stop> stop;
     bool channels_left_out = false;
+    bool marked_as_s3m = false;
 };
 
 // The source image with the song read into it (steps 1 and 2). A flow
