@@ -52,7 +52,8 @@ public:
     Writer(const common::IncludeFormat& format, common::ByteSource& source, common::TextSink& destination)
         : format_(format),
           width_(digits_of_largest(format_.size)),
-          frame_{format_.size, common::short_text(format_.line_prefix), common::short_text(format_.line_suffix, "\r\n")},
+          element_bytes_(static_cast<std::size_t>(format_.bytes_per_element)),
+          frame_{format_.size, format_.line_head, format_.line_end},
           source_(source),
           destination_(destination),
           blocks_(std::make_unique_for_overwrite<Blocks>()) {
@@ -75,7 +76,7 @@ public:
 
 private:
     std::size_t available() const { return in_used_ - in_next_; }
-    std::size_t line_bytes() const { return static_cast<std::size_t>(elements_per_line * format_.bytes_per_element); }
+    std::size_t line_bytes() const { return elements_per_line * element_bytes_; }
 
     bool at_end() { return available() == 0 && source_.at_end(); }
 
@@ -130,14 +131,13 @@ private:
     void put_line_at_end() {
         std::array<char, longest_line> line;
         char* out = common::put_text(line.data(), format_.line_prefix);
-        auto size = static_cast<std::size_t>(format_.bytes_per_element);
         int count = 0;
         for (; count < elements_per_line && !at_end(); ++count) {
             std::array<std::byte, 4> element{};
             std::size_t got = 0;
-            while (got < size) {
+            while (got < element_bytes_) {
                 if (available() == 0 && !refill()) break;
-                std::size_t part = available() < size - got ? available() : size - got;
+                std::size_t part = std::min(available(), element_bytes_ - got);
                 std::memcpy(element.data() + got, blocks_->input.data() + in_next_, part);
                 in_next_ += part;
                 got += part;
@@ -156,6 +156,7 @@ private:
 
     common::IncludeFormat format_;
     int width_;
+    std::size_t element_bytes_;
     LineFrame frame_;
     common::ByteSource& source_;
     common::TextSink& destination_;

@@ -139,7 +139,7 @@ template <common::ElementSize Size>
 class TableText {
 public:
     TableText(const common::IncludeFormat& format, common::TextSink& sink)
-        : line_head_(common::short_text(format.line_prefix)), line_end_(common::short_text(format.line_suffix, "\r\n")), sink_(sink) {}
+        : line_head_(format.line_head), line_end_(format.line_end), sink_(sink) {}
 
     // Puts the text of `values` (a batch at most), the entries that follow
     // those put before.
