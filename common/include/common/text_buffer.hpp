@@ -21,12 +21,11 @@ struct ShortText {
     std::size_t size = 0;
 };
 
-// Not constexpr, and never defined: short_text calls it only for a text
-// longer than the room, which so does not compile.
+// Never defined nor constexpr: called only for a text that does not fit,
+// it stops the compilation of short_text with its name.
 void short_text_longer_than_its_room();
 
-// `first` then `second`, made while compiling: a text that does not fit
-// stops the compilation with the name above.
+// `first` then `second`, made while compiling.
 consteval ShortText short_text(std::string_view first, std::string_view second = {}) {
     if (first.size() + second.size() > ShortText::room) short_text_longer_than_its_room();
     ShortText text;
