@@ -4,11 +4,11 @@
 # means). Not with the sanitizers, which bring their own checks (and which
 # fortified calls would get round). Level 3 of fortifying also checks
 # calls whose buffer size the compiler knows only at run time (GCC 12 and
-# later; older ones give level 2), each with a call into the C library: so
-# the data writer's fields, put millions of times into an output block,
-# are stored without memcpy (datainc/element_fields.cpp). Every file is
-# built with the same flags. The benchmarks (bench/) build the programs as
-# the package does and their baselines with this file.
+# later; older ones give level 2), each with a call into the C library,
+# which is why the writers store their text with copies of a size the
+# compiler sees. Every file is built with the same flags. The benchmarks
+# (bench/) build the programs as the package does and their baselines
+# with this file.
 option(DOS_TOOLS_HARDENING "Build with fortified calls, stack protector, full RELRO, bind now and PIE" ON)
 
 # DOS_TOOLS_HARDENED: whether this build is hardened, for the package tests.

@@ -175,25 +175,6 @@ std::size_t FileSource::read(std::span<std::byte> buffer) {
     return done + got.value;
 }
 
-// As at_end() and read() for a disk file, with the failure kept.
-ReadOn FileSource::read_on(std::span<std::byte> buffer) {
-    if (!file_.is_open()) return {};
-    auto size = file_.size();
-    if (!size.ok()) {
-        kept_ = size.failure;
-        return {0, true};
-    }
-    if (file_.position() >= size.value) return {};
-    auto got = file_.read(buffer);
-    if (dos::failed(got.failure)) kept_ = got.failure;
-    return {got.value, dos::failed(got.failure)};
-}
-
-void FileSource::record_kept_failure() {
-    pending_.record(kept_, file_.name());
-    kept_ = Failure::none;
-}
-
 void FileSink::write(std::span<const std::byte> bytes) {
     pending_.record(file_.write(bytes).failure, file_.name());
 }

@@ -1,10 +1,7 @@
 // The data writer. It streams: the source is read in blocks and the text
-// is gathered in blocks, so memory stays the same whatever the size of
+// is gathered in a block, so memory stays the same whatever the size of
 // the source. Full lines whose bytes are all at hand take a fast path;
-// the end of the source is taken element by element. The text is written
-// behind (common::WriteBehind) while the next is put. A disk file is read
-// on meanwhile; a stream only once the text before is written, as its
-// read may wait for a user.
+// the end of the source is taken element by element.
 #include "datainc/data_writer.hpp"
 
 #include <algorithm>
@@ -15,7 +12,6 @@
 
 #include "common/decimal.hpp"
 #include "common/text_buffer.hpp"
-#include "common/write_behind.hpp"
 #include "datainc/element_fields.hpp"
 
 namespace datainc {
@@ -25,6 +21,7 @@ using common::ElementSize;
 
 constexpr int elements_per_line = 8;
 constexpr std::size_t block_size = source_block_size;
+constexpr std::size_t output_block_size = 4 * block_size;  // writes of 1 MiB measured fastest
 constexpr std::size_t longest_line = 128;  // prefix, 8 fields of up to 11, separators, suffix, CR LF, slack
 
 // The field width of each element size is the digit count of its largest
@@ -41,10 +38,12 @@ int digits_of_largest(ElementSize size) {
     return 10;
 }
 
-// What one run reads into, allocated once: the source's bytes and the
-// fields of words (0.75 MiB, too much for a stack).
+// What one run works in, allocated once: the source's bytes, the text
+// gathered for the destination and the fields of words (1.75 MiB in all,
+// too much for a stack).
 struct Blocks {
     std::array<std::byte, block_size> input;
+    std::array<char, output_block_size> output;
     WordFields words;
 };
 
@@ -53,9 +52,10 @@ public:
     Writer(const common::IncludeFormat& format, common::ByteSource& source, common::TextSink& destination)
         : format_(format),
           width_(digits_of_largest(format_.size)),
-          frame_{format_.size, common::short_text(format_.line_prefix), common::short_text(format_.line_suffix, "\r\n")},
+          element_bytes_(static_cast<std::size_t>(format_.bytes_per_element)),
+          frame_{format_.size, format_.line_head, format_.line_end},
           source_(source),
-          text_(destination),
+          destination_(destination),
           blocks_(std::make_unique_for_overwrite<Blocks>()) {
         if (format_.size == ElementSize::word) {
             blocks_->words.make();
@@ -71,28 +71,19 @@ public:
                 put_line_at_end();
             }
         }
-        write_out_text();
+        pass_on_text();
     }
 
 private:
     std::size_t available() const { return in_used_ - in_next_; }
-    std::size_t line_bytes() const { return static_cast<std::size_t>(elements_per_line * format_.bytes_per_element); }
+    std::size_t line_bytes() const { return elements_per_line * element_bytes_; }
 
-    // With no bytes at hand, a disk file is read on; a stream is asked
-    // only with no write in flight, since its calls and the writes share
-    // the pending failure.
-    bool at_end() {
-        if (available() > 0) return false;
-        if (source_.reads_on()) return !read_on();
-        if (!text_.settle()) stopped_ = true;
-        return source_.at_end();
-    }
+    bool at_end() { return available() == 0 && source_.at_end(); }
 
     // The next bytes of the source into the input block. The text gathered
     // so far goes out first, so that a failing read leaves it written.
     bool refill() {
-        if (source_.reads_on()) return read_on();
-        write_out_text();
+        pass_on_text();
         if (stopped_ || source_.at_end()) return false;
         in_next_ = 0;
         in_used_ = source_.read(blocks_->input);
@@ -101,41 +92,17 @@ private:
         return in_used_ > 0;
     }
 
-    // The next bytes of a disk file, read while the text before them may
-    // still be being written. A failing read ends the run as it does in
-    // turn: the text of what was read before it is written, then the
-    // failure is recorded.
-    bool read_on() {
-        if (stopped_) return false;
-        common::ReadOn got = source_.read_on(blocks_->input);
-        if (got.failed) {
-            write_out_text();
-            source_.record_kept_failure();
-            stopped_ = true;
-            return false;
-        }
-        in_next_ = 0;
-        in_used_ = got.size;
-        return in_used_ > 0;
-    }
-
-    // A refused write means a failure is pending: everything after it
-    // would be skipped, so the rest of the source is not read.
     void pass_on_text() {
-        if (out_used_ > 0 && !text_.hand_on(out_used_)) stopped_ = true;
+        if (out_used_ == 0) return;
+        // A refused write means a failure is pending: everything after it
+        // would be skipped, so the rest of the source is not read.
+        if (!destination_.write_text({blocks_->output.data(), out_used_})) stopped_ = true;
         out_used_ = 0;
     }
-
-    void write_out_text() {
-        if (!text_.write_out(out_used_)) stopped_ = true;
-        out_used_ = 0;
-    }
-
-    std::size_t room() { return text_.block().size() - out_used_; }
 
     char* line_space() {
-        if (room() < longest_line) pass_on_text();
-        return text_.block().data() + out_used_;
+        if (blocks_->output.size() - out_used_ < longest_line) pass_on_text();
+        return blocks_->output.data() + out_used_;
     }
 
     // Little-endian, the bytes beyond `count` taken as 0; doublewords signed.
@@ -150,9 +117,10 @@ private:
     // its suffix), as many as the input block holds and the output block
     // has room for.
     void put_full_lines() {
-        if (room() < longest_full_line) pass_on_text();
-        std::size_t lines = std::min((available() - 1) / line_bytes(), room() / longest_full_line);
-        char* start = text_.block().data() + out_used_;
+        if (blocks_->output.size() - out_used_ < longest_full_line) pass_on_text();
+        std::size_t lines = std::min((available() - 1) / line_bytes(),
+                                     (blocks_->output.size() - out_used_) / longest_full_line);
+        char* start = blocks_->output.data() + out_used_;
         char* end = datainc::put_full_lines(start, blocks_->input.data() + in_next_, lines, frame_);
         in_next_ += lines * line_bytes();
         out_used_ += static_cast<std::size_t>(end - start);
@@ -163,14 +131,13 @@ private:
     void put_line_at_end() {
         std::array<char, longest_line> line;
         char* out = common::put_text(line.data(), format_.line_prefix);
-        auto size = static_cast<std::size_t>(format_.bytes_per_element);
         int count = 0;
         for (; count < elements_per_line && !at_end(); ++count) {
             std::array<std::byte, 4> element{};
             std::size_t got = 0;
-            while (got < size) {
+            while (got < element_bytes_) {
                 if (available() == 0 && !refill()) break;
-                std::size_t part = available() < size - got ? available() : size - got;
+                std::size_t part = std::min(available(), element_bytes_ - got);
                 std::memcpy(element.data() + got, blocks_->input.data() + in_next_, part);
                 in_next_ += part;
                 got += part;
@@ -189,9 +156,10 @@ private:
 
     common::IncludeFormat format_;
     int width_;
+    std::size_t element_bytes_;
     LineFrame frame_;
     common::ByteSource& source_;
-    common::WriteBehind text_;
+    common::TextSink& destination_;
     std::unique_ptr<Blocks> blocks_;
     bool stopped_ = false;
     std::size_t in_next_ = 0;

@@ -5,10 +5,7 @@
 // come four at a time from a table, zero-padded; a "cut" subtracted from
 // them then turns the leading zeros into blanks and puts the sign. The cut
 // is looked up by the shape of the field, so the sign takes no branch, and
-// the number of digits only one, on numbers below 10^8. (Digits made by
-// multiplications in parallel byte lanes, without the table, measured
-// slower, about 6 ns a number against 3.4: three more multiplications per
-// number, in a chain, and the processor has a single multiplier.)
+// the number of digits only one, on numbers below 10^8.
 #include "datainc/element_fields.hpp"
 
 #include <algorithm>
@@ -136,6 +133,12 @@ constexpr DoublewordShapes doubleword_shapes = [] {
     return shapes;
 }();
 
+// The first line prefix's last two characters are where the first
+// field's ", " lands (see put_lines).
+static_assert(std::ranges::all_of(common::include_formats, [](const common::IncludeFormat& format) {
+    return format.line_head.size >= 2;
+}));
+
 std::uint32_t byte_at(const std::byte* bytes, int i) { return std::to_integer<std::uint32_t>(bytes[i]); }
 
 
@@ -159,7 +162,7 @@ inline char* put_doubleword_field(char* at, std::int32_t value) {
                           four_digit_text(magnitude - 10000 * ten_thousands) << 32;
     // The one branch the compiler makes, on a number below 10^8: rare in
     // random data and mostly one way in real data. Without it the shape
-    // would wait for the digits, which measured slower.
+    // would wait for the digits.
     std::size_t row = high != 0 ? high : DoublewordShapes::by_zeros + leading_zeros(lower, 7);
     std::size_t shape = 2 * row + negative;
     std::size_t size = doubleword_shapes.size[shape];
@@ -191,7 +194,7 @@ char* put_line_fields(char* at, const std::byte* elements, const WordFields* wor
 // tell that the text stored does not change the caller's copy.
 template <ElementSize size>
 char* put_lines(char* out, const std::byte* elements, std::size_t lines, LineFrame frame) {
-    constexpr std::size_t line_bytes = elements_per_line * (size == ElementSize::doubleword ? 4 : static_cast<int>(size));
+    constexpr std::size_t line_bytes = elements_per_line * common::bytes_of(size);
     const std::array<char, 2> head_end = {frame.head.padded[frame.head.size - 2], frame.head.padded[frame.head.size - 1]};
     for (; lines > 0; --lines, elements += line_bytes) {
         char* fields = common::put_short_text(out, frame.head);
@@ -217,18 +220,9 @@ void WordFields::make() {
     }
 }
 
-// The eight bytes stored are ", ", the five characters and one byte beyond.
-char* WordFields::put_separated(char* at, std::uint16_t value) const {
-    store_text(at, text_of(value));
-    return at + 7;
-}
-
 // The work is done by functions of this file alone, which the compiler
 // inlines into put_full_lines: an exported function of a library built
 // position-independent may be replaced at link time, so it is not inlined.
-char* put_separated_byte(char* at, std::uint8_t value) { return put_byte_field(at, value); }
-char* put_separated_doubleword(char* at, std::int32_t value) { return put_doubleword_field(at, value); }
-
 char* put_full_lines(char* out, const std::byte* elements, std::size_t lines, const LineFrame& frame) {
     switch (frame.size) {
     case ElementSize::byte:

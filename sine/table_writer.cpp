@@ -9,10 +9,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/decimal.hpp"
 #include "common/text_buffer.hpp"
-#include "common/write_behind.hpp"
 
 namespace sine {
 namespace {
@@ -131,27 +131,23 @@ constexpr auto short_fields = [] {
     return fields;
 }();
 
-// The text of the table, gathered in blocks and written behind
-// (common::WriteBehind) while the next entries are computed and put: the
-// entries one after another in their places on their lines (the line
-// prefix or a comma before each field, and after the eighth field the
-// line suffix and CR LF), for elements of `Size`.
+// The text of the table, gathered in a block and handed to the sink in
+// writes of a block each: the entries one after another in their places
+// on their lines (the line prefix or a comma before each field, and after
+// the eighth field the line suffix and CR LF), for elements of `Size`.
 template <common::ElementSize Size>
 class TableText {
 public:
     TableText(const common::IncludeFormat& format, common::TextSink& sink)
-        : line_head_(common::short_text(format.line_prefix)), line_end_(common::short_text(format.line_suffix, "\r\n")), text_(sink) {}
+        : line_head_(format.line_head), line_end_(format.line_end), sink_(sink) {}
 
     // Puts the text of `values` (a batch at most), the entries that follow
     // those put before.
     void put_entries(std::span<const std::int32_t> values) {
-        if (text_.block().size() - used_ < values.size() * longest_entry) {
-            text_.hand_on(used_);
-            used_ = 0;
-        }
+        if (block_.size() - used_ < values.size() * longest_entry) pass_on();
         // The place in the block and on the line are kept in locals: the
         // stores of characters could alias any member.
-        char* const block = text_.block().data();
+        char* const block = block_.data();
         char* out = block + used_;
         std::size_t place = place_;
         std::size_t next = 0;
@@ -183,19 +179,22 @@ public:
         place_ = place;
     }
 
-    // Writes the text gathered so far, after what was handed on. A refused
-    // write (a failure is pending) skips the text only; the computation
-    // goes on, so a limit broken later still ends the run.
-    void write_out() {
-        text_.write_out(used_);
+    // Hands the text gathered so far to the sink. A refused write (a
+    // failure is pending) skips the text only; the computation goes on, so
+    // a limit broken later still ends the run.
+    void pass_on() {
+        if (used_ > 0) sink_.write_text({block_.data(), used_});
         used_ = 0;
     }
 
 private:
+    // The text goes out in writes of up to 1 MiB: beyond the buffer of a
+    // file, so directly, and few enough to cost little.
+    static constexpr std::size_t block_size = 1024 * 1024;
     // The most that one entry adds: prefix, field, suffix and CR LF, with
     // the slack of the stores of four and sixteen.
     static constexpr std::size_t longest_entry = 4 + 16 + 4;
-    static_assert(batch_size * longest_entry <= common::WriteBehind::block_size);
+    static_assert(batch_size * longest_entry <= block_size);
 
     // The field right-aligned in width_of_most_negative(Size) blanks, or longer
     // when the value needs more room (never cut). A field that fits is
@@ -250,7 +249,8 @@ private:
 
     common::ShortText line_head_;
     common::ShortText line_end_;
-    common::WriteBehind text_;
+    common::TextSink& sink_;
+    std::vector<char> block_ = std::vector<char>(block_size);
     std::size_t used_ = 0;
     std::size_t place_ = 0;
 };
@@ -382,7 +382,7 @@ TableResult write_entries(TableKind kind, const TableRequest& request, const Wav
         left -= static_cast<std::int64_t>(computed);
     }
     // The text of the entries before a broken limit goes out too.
-    text.write_out();
+    text.pass_on();
     return {real.stop(), written};
 }
 

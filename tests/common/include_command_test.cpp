@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "common/include_command.hpp"
 
@@ -44,6 +45,20 @@ TEST(IncludeCommand, EachPicksASizeStyleAndTexts) {
         EXPECT_EQ(format->bytes_per_element, row.bytes) << row.text;
         EXPECT_EQ(format->holds.smallest, row.smallest) << row.text;
         EXPECT_EQ(format->holds.largest, row.largest) << row.text;
+    }
+}
+
+// The frame of a full line: the prefix, and the suffix with CR LF, each
+// with its size, in the room of four that the writers store at once.
+TEST(IncludeCommand, EachFrameHoldsThePrefixAndTheSuffixWithTheLineEnd) {
+    auto text_of = [](const common::ShortText& text) { return std::string(text.padded.data(), text.size); };
+    ASSERT_EQ(common::include_formats.size(), 6u);
+    for (const common::IncludeFormat& format : common::include_formats) {
+        EXPECT_EQ(common::match_include_command(format.command)->command, format.command);
+        EXPECT_EQ(text_of(format.line_head), format.line_prefix) << format.command;
+        EXPECT_EQ(text_of(format.line_end), std::string(format.line_suffix) + "\r\n") << format.command;
+        EXPECT_LE(format.line_head.size, common::ShortText::room) << format.command;
+        EXPECT_LE(format.line_end.size, common::ShortText::room) << format.command;
     }
 }
 

@@ -1031,4 +1031,37 @@ TEST(Data2srcMemory, OneGibibyteSourceStaysInASmallFixedFootprint) {
     EXPECT_LE(large - small, 1024);
 }
 
+// Nor does the memory the program asks for: under the smallest limit of
+// the address space (ulimit -v, in steps of 64 KiB) at which a 2-byte
+// source converts, and under every limit up to 16 MiB above it, a source
+// of 4 MiB, whose text takes many blocks, converts too, whole. (A limit
+// is not only too small or large enough: one that leaves room for a
+// thread's stack but not for more blocks would end a run half way.)
+TEST(Data2srcMemory, ALargeSourceConvertsUnderTheAddressSpaceLimitOfASmallOne) {
+    // An address-space limit leaves Wine itself no room to start.
+    if (!tool_test::require_host(tool_test::Host::posix)) return;
+#ifdef DOS_TOOLS_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve terabytes of address space, which no address-space limit leaves room for";
+#endif
+    ScratchDir dir;
+    const std::string large = tool_test::random_bytes(4 << 20, 4);
+    tool_test::write_file(dir / "two.bin", "\x34\x12");
+    tool_test::write_file(dir / "large.bin", large);
+    auto run_limited = [&](long kib, const std::string& source) {
+        fs::remove(dir / "out.inc");
+        return tool_test::shell("cd '" + dir.path().string() + "' && (ulimit -v " + std::to_string(kib) + "; '" +
+                                program + "' -ab " + source + " out.inc </dev/null; echo \"exit $?\")");
+    };
+    long limit = 0;
+    for (long kib = 1024; kib <= 256 * 1024 && limit == 0; kib += 64)
+        if (run_limited(kib, "two.bin") == "exit 0\n" && tool_test::read_file(dir / "out.inc") == "\tdb\t 52,  18\r\n")
+            limit = kib;
+    ASSERT_GT(limit, 0) << "the 2-byte source did not convert under any limit up to 256 MiB";
+    const std::string text = expected_include(large, 1, false);
+    for (long kib = limit; kib <= limit + 16 * 1024; kib += 1024) {
+        EXPECT_EQ(run_limited(kib, "large.bin"), "exit 0\n") << "under a limit of " << kib << " KiB";
+        EXPECT_TRUE(tool_test::read_file(dir / "out.inc") == text) << "under a limit of " << kib << " KiB";
+    }
+}
+
 }  // namespace

@@ -16,18 +16,13 @@
 
 namespace {
 
-// How a source is read: only once the text before is written, as a
-// stream is, or on while it is written, as a disk file is.
-enum class Reading { in_turn, on };
-
 class MemorySource : public common::ByteSource {
 public:
     // `most_per_read` limits every read, as a source that delivers less
     // than asked for would.
-    explicit MemorySource(std::string bytes, std::size_t most_per_read = SIZE_MAX, Reading reading = Reading::in_turn)
-        : bytes_(std::move(bytes)), most_per_read_(most_per_read), reading_(reading) {}
+    explicit MemorySource(std::string bytes, std::size_t most_per_read = SIZE_MAX)
+        : bytes_(std::move(bytes)), most_per_read_(most_per_read) {}
     bool at_end() override { return position_ >= bytes_.size(); }
-    bool reads_on() const override { return reading_ == Reading::on; }
     std::size_t read(std::span<std::byte> buffer) override {
         std::size_t n = std::min({buffer.size(), bytes_.size() - position_, most_per_read_});
         std::memcpy(buffer.data(), bytes_.data() + position_, n);
@@ -40,7 +35,6 @@ public:
 private:
     std::string bytes_;
     std::size_t most_per_read_;
-    Reading reading_;
     std::size_t position_ = 0;
 };
 
@@ -64,9 +58,8 @@ private:
 // The format of one of the six include commands.
 common::IncludeFormat format_of(std::string_view command) { return common::match_include_command(command).value(); }
 
-std::string convert(std::string_view command, const std::string& bytes, std::size_t most_per_read = SIZE_MAX,
-                    Reading reading = Reading::in_turn) {
-    MemorySource source(bytes, most_per_read, reading);
+std::string convert(std::string_view command, const std::string& bytes, std::size_t most_per_read = SIZE_MAX) {
+    MemorySource source(bytes, most_per_read);
     MemorySink sink;
     datainc::write_data(format_of(command), source, sink);
     return sink.text();
@@ -164,9 +157,6 @@ TEST(DataWriter, AgreesWithThePlainLayoutAcrossBlockBoundaries) {
             // A source that delivers little at a time gives the same text.
             EXPECT_EQ(first_difference(convert(command, bytes, 7), reference(command, bytes)), "")
                 << command << ", " << size << " bytes, short reads";
-            // So does one read on while its text is written.
-            EXPECT_EQ(first_difference(convert(command, bytes, SIZE_MAX, Reading::on), reference(command, bytes)), "")
-                << command << ", " << size << " bytes, read on";
         }
     }
 }
@@ -228,30 +218,28 @@ TEST(DataWriter, StopsWhenTheDestinationRefusesText) {
     EXPECT_EQ(reference("-ab", bytes).compare(0, sink.text().size(), sink.text()), 0);
     EXPECT_LT(source.reads, 4);
 
-    // A disk file is read on while the refused text is written, but not
-    // to its end.
+    // Nor is a large one read to its end.
     std::string sixteen_mib = tool_test::random_bytes(16 << 20, 2);
-    MemorySource disk_file(sixteen_mib, SIZE_MAX, Reading::on);
+    MemorySource large(sixteen_mib);
     MemorySink refusing(1);
-    datainc::write_data(format_of("-ab"), disk_file, refusing);
+    datainc::write_data(format_of("-ab"), large, refusing);
     EXPECT_EQ(reference("-ab", sixteen_mib).compare(0, refusing.text().size(), refusing.text()), 0);
-    EXPECT_LT(disk_file.reads, 16);
+    EXPECT_LT(large.reads, 16);
 }
 
-// A disk file whose read number `failing` fails; the failure it keeps
-// back and the text written go into one record of what happened.
-class FailingDiskFile final : public MemorySource {
+// A source whose read number `failing` fails part way, recording its
+// failure as a file does; the failure and the text written go into one
+// record of what happened.
+class FailingSource final : public MemorySource {
 public:
-    FailingDiskFile(std::string bytes, int failing, std::vector<std::string>& events)
-        : MemorySource(std::move(bytes), SIZE_MAX, Reading::on), failing_(failing), events_(events) {}
-    common::ReadOn read_on(std::span<std::byte> buffer) override {
-        if (reads + 1 == failing_) {
-            ++reads;
-            return {buffer.size() / 2, true};
-        }
-        return MemorySource::read_on(buffer);
+    FailingSource(std::string bytes, int failing, std::vector<std::string>& events)
+        : MemorySource(std::move(bytes)), failing_(failing), events_(events) {}
+    std::size_t read(std::span<std::byte> buffer) override {
+        if (reads + 1 != failing_) return MemorySource::read(buffer);
+        ++reads;
+        events_.push_back("failure");
+        return buffer.size() / 2;
     }
-    void record_kept_failure() override { events_.push_back("failure"); }
 
 private:
     int failing_;
@@ -274,25 +262,25 @@ private:
     std::vector<std::string>& events_;
 };
 
-// As when the reads come in turn: the text of everything read before the
-// failing read is written, then the failure recorded, then nothing.
-TEST(DataWriter, AFailingReadOfADiskFileReadOnComesAfterTheTextBeforeIt) {
+// The text of everything read before the failing read is written, then
+// the failure recorded, then nothing.
+TEST(DataWriter, AFailingReadComesAfterTheTextBeforeIt) {
     constexpr std::size_t block = datainc::source_block_size;
     std::string bytes = tool_test::random_bytes(8 * block, 3);
     for (std::string_view command : {"-ab", "-pd"}) {
         std::vector<std::string> events;
-        FailingDiskFile source(bytes, 6, events);
+        FailingSource source(bytes, 6, events);
         EventSink sink(events);
         datainc::write_data(format_of(command), source, sink);
         EXPECT_EQ(source.reads, 6) << command << ": no read after the failing one";
         ASSERT_GE(events.size(), 2u);
         EXPECT_EQ(events.back(), "failure");
         EXPECT_EQ(std::count(events.begin(), events.end(), "failure"), 1);
-        // The lines of the five blocks read, but for the last one: the
-        // failing read came when it looked for more bytes to choose its
-        // suffix, and the failure skips it.
+        // The lines of the five blocks read, each with its suffix, since
+        // more bytes were to come: as if one more had come, whose line is
+        // not there.
         std::string before = reference(command, bytes.substr(0, 5 * block) + "x");
-        for (int line = 0; line < 2; ++line) before.erase(before.rfind("\r\n", before.size() - 3) + 2);
+        before.erase(before.rfind("\r\n", before.size() - 3) + 2);
         EXPECT_EQ(first_difference(sink.text_, before), "") << command;
         EXPECT_EQ(sink.text_.size(), before.size()) << command;
     }

@@ -1,5 +1,5 @@
 // The fields of full lines against std::snprintf: every byte and word
-// value, the doubleword boundaries, what a field stores beyond its end,
+// value, the doubleword boundaries, what a line stores beyond its end,
 // and whole lines in both include styles.
 #include <gtest/gtest.h>
 
@@ -8,9 +8,11 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/include_command.hpp"
 #include "datainc/element_fields.hpp"
 
 namespace {
@@ -35,10 +37,17 @@ std::string expected_field(ElementSize size, std::uint32_t bits) {
     return text;
 }
 
-// A scratch area marked with 'x', so that a store beyond what a field may
+// The assembly format of an element size.
+const common::IncludeFormat& assembly_format(ElementSize size) {
+    for (const common::IncludeFormat& format : common::include_formats)
+        if (format.size == size && format.style == common::IncludeStyle::assembly) return format;
+    throw std::logic_error("no assembly format of an element size");
+}
+
+// A scratch area marked with 'x', so that a store beyond what a line may
 // touch shows.
 struct Scratch {
-    static constexpr std::size_t size = 64;
+    static constexpr std::size_t size = datainc::longest_full_line + 16;
     char bytes[size];
     Scratch() { std::fill(bytes, bytes + size, 'x'); }
     // The bytes from `end` on that were written beyond the slack allowed.
@@ -54,22 +63,22 @@ class Fields {
 public:
     Fields() : words_(std::make_unique<datainc::WordFields>()) { words_->make(); }
 
-    // The field as the fields put it, and what was stored beyond its slack.
+    // The fields of a full line of eight elements `bits`, each behind its
+    // ", " (the first one's put back in place of the line prefix), and
+    // what was stored beyond the line's slack.
     std::pair<std::string, std::string> put(ElementSize size, std::uint32_t bits) const {
+        const common::IncludeFormat& format = assembly_format(size);
+        std::vector<std::byte> elements;
+        for (int i = 0; i < 8; ++i)
+            for (int k = 0; k < common::bytes_of(size); ++k) elements.push_back(static_cast<std::byte>(bits >> (8 * k)));
         Scratch scratch;
-        char* end = nullptr;
-        switch (size) {
-        case ElementSize::byte:
-            end = datainc::put_separated_byte(scratch.bytes, static_cast<std::uint8_t>(bits));
-            break;
-        case ElementSize::word:
-            end = words_->put_separated(scratch.bytes, static_cast<std::uint16_t>(bits));
-            break;
-        case ElementSize::doubleword:
-            end = datainc::put_separated_doubleword(scratch.bytes, static_cast<std::int32_t>(bits));
-            break;
-        }
-        return {std::string(scratch.bytes, end), scratch.written_beyond(end)};
+        datainc::LineFrame frame{size, format.line_head, format.line_end, words_.get()};
+        char* end = datainc::put_full_lines(scratch.bytes, elements.data(), 1, frame);
+        std::string line(scratch.bytes, end);
+        EXPECT_EQ(line.substr(0, format.line_prefix.size()), format.line_prefix);
+        EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+        std::string fields = ", " + line.substr(format.line_prefix.size(), line.size() - format.line_prefix.size() - 2);
+        return {fields, scratch.written_beyond(end)};
     }
 
     const datainc::WordFields& words() const { return *words_; }
@@ -83,6 +92,13 @@ struct Row {
     std::uint32_t bits;
     const char* text;  // written out by hand, checked against snprintf too
 };
+
+// A field eight times over, as a line of eight equal elements has it.
+std::string eight_times(const std::string& field) {
+    std::string fields;
+    for (int i = 0; i < 8; ++i) fields += field;
+    return fields;
+}
 
 TEST(ElementFields, BoundariesOfEachWidth) {
     const Row rows[] = {
@@ -126,7 +142,7 @@ TEST(ElementFields, BoundariesOfEachWidth) {
     for (const Row& row : rows) {
         EXPECT_EQ(expected_field(row.size, row.bits), row.text) << row.bits;
         auto [text, beyond] = fields.put(row.size, row.bits);
-        EXPECT_EQ(text, row.text) << row.bits;
+        EXPECT_EQ(text, eight_times(row.text)) << row.bits;
         EXPECT_EQ(beyond, "") << row.bits;
     }
 }
@@ -134,10 +150,12 @@ TEST(ElementFields, BoundariesOfEachWidth) {
 TEST(ElementFields, EveryByteAndWord) {
     Fields fields;
     for (std::uint32_t value = 0; value < 256; ++value)
-        EXPECT_EQ(fields.put(ElementSize::byte, value), std::pair(expected_field(ElementSize::byte, value), std::string()))
+        EXPECT_EQ(fields.put(ElementSize::byte, value),
+                  std::pair(eight_times(expected_field(ElementSize::byte, value)), std::string()))
             << value;
     for (std::uint32_t value = 0; value < 65536; ++value)
-        EXPECT_EQ(fields.put(ElementSize::word, value), std::pair(expected_field(ElementSize::word, value), std::string()))
+        EXPECT_EQ(fields.put(ElementSize::word, value),
+                  std::pair(eight_times(expected_field(ElementSize::word, value)), std::string()))
             << value;
 }
 
@@ -160,7 +178,7 @@ TEST(ElementFields, DoublewordsAtEveryBoundaryAndAtRandom) {
                 continue;
             auto bits = static_cast<std::uint32_t>(value);
             EXPECT_EQ(fields.put(ElementSize::doubleword, bits),
-                      std::pair(expected_field(ElementSize::doubleword, bits), std::string()))
+                      std::pair(eight_times(expected_field(ElementSize::doubleword, bits)), std::string()))
                 << value;
         }
     }
@@ -171,18 +189,20 @@ TEST(ElementFields, DoublewordsAtEveryBoundaryAndAtRandom) {
 TEST(ElementFields, FullLinesInBothStyles) {
     struct LineRow {
         ElementSize size;
-        const char* head;
-        const char* suffix;
+        std::string head;
+        std::string suffix;
+        const char* command;  // whose frame the line has
     };
     const LineRow rows[] = {
-        {ElementSize::byte, "\tdb\t", ""}, {ElementSize::word, "\tdw\t", ""}, {ElementSize::doubleword, "\tdd\t", ""},
-        {ElementSize::byte, "  ", ","},    {ElementSize::word, "  ", ","},    {ElementSize::doubleword, "  ", ","},
+        {ElementSize::byte, "\tdb\t", "", "-ab"}, {ElementSize::word, "\tdw\t", "", "-aw"},
+        {ElementSize::doubleword, "\tdd\t", "", "-ad"}, {ElementSize::byte, "  ", ",", "-pb"},
+        {ElementSize::word, "  ", ",", "-pw"},      {ElementSize::doubleword, "  ", ",", "-pd"},
     };
     constexpr std::size_t lines = 5;
     std::mt19937 random(7);
     Fields fields;
     for (const LineRow& row : rows) {
-        std::size_t element_bytes = row.size == ElementSize::doubleword ? 4 : static_cast<std::size_t>(row.size);
+        auto element_bytes = static_cast<std::size_t>(common::bytes_of(row.size));
         std::vector<std::byte> elements(lines * 8 * element_bytes);
         for (std::byte& b : elements) b = static_cast<std::byte>(random() >> (random() % 32));
         std::string expected;
@@ -196,8 +216,8 @@ TEST(ElementFields, FullLinesInBothStyles) {
             }
             expected += row.head + fields_text.substr(2) + row.suffix + "\r\n";
         }
-        datainc::LineFrame frame{row.size, common::short_text(row.head), common::short_text(row.suffix, "\r\n"),
-                                 &fields.words()};
+        const common::IncludeFormat format = common::match_include_command(row.command).value();
+        datainc::LineFrame frame{row.size, format.line_head, format.line_end, &fields.words()};
         std::vector<char> out(lines * datainc::longest_full_line, 'x');
         char* end = datainc::put_full_lines(out.data(), elements.data(), lines, frame);
         EXPECT_EQ(std::string(out.data(), end), expected) << row.head;

@@ -116,7 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tune::TuneImage tune = tune::build_tune(song, plan, image);
 
     std::vector<std::byte> file(tune.header_block().begin(), tune.header_block().end());
-    file.reserve(tune::format::tune_file_size(plan.instrument_count, plan.pattern_count, tune.channel_count));
     std::vector<std::size_t> pieces{file.size()};
     if (tune.channel_count > 0)
         for (std::size_t pattern = 0; pattern < plan.pattern_count; ++pattern)

@@ -30,12 +30,6 @@ struct EntryName {
     std::string host_name;  // exactly as the host spells the entry
 };
 
-// A read made while text made before it may still be being written.
-struct ReadOn {
-    std::size_t size = 0;  // 0 at the end
-    bool failed = false;   // its failure is kept back (see ByteSource)
-};
-
 // Where a worker reads raw bytes from.
 class ByteSource {
 public:
@@ -44,23 +38,6 @@ public:
     virtual bool at_end() = 0;
     // Reads up to buffer.size() bytes; fewer only at the end or on failure.
     virtual std::size_t read(std::span<std::byte> buffer) = 0;
-
-    // For a worker whose text is written behind it (common::WriteBehind):
-    // whether it may read on while that text is being written. A disk file
-    // may, since nobody sees when it is read. A stream may not: its read
-    // may wait for a user or a pipe, which it must not do before the text
-    // made before it is out.
-    virtual bool reads_on() const { return false; }
-    // at_end() and read() in one, for a source that reads_on(). A failing
-    // step is kept back rather than recorded, since the writes in flight
-    // share the pending failure: record_kept_failure() records it, once
-    // the text made before it is written. (The default is for a source
-    // that records nothing.)
-    virtual ReadOn read_on(std::span<std::byte> buffer) {
-        if (at_end()) return {};
-        return {read(buffer), false};
-    }
-    virtual void record_kept_failure() {}
 };
 
 // Where a worker writes text to.
@@ -160,14 +137,10 @@ public:
         : file_(file), pending_(pending), stream_(file.is_stream()) {}
     bool at_end() override;
     std::size_t read(std::span<std::byte> buffer) override;
-    bool reads_on() const override { return !stream_; }
-    ReadOn read_on(std::span<std::byte> buffer) override;
-    void record_kept_failure() override;
 
 private:
     BlockFile& file_;
     PendingFailure& pending_;
-    Failure kept_ = Failure::none;
     bool stream_;
     std::optional<std::byte> ahead_;  // the byte read ahead of a stream
     bool stream_ended_ = false;

@@ -9,10 +9,25 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_buffer.hpp"
+
 namespace common {
 
-enum class ElementSize : std::uint8_t { byte = 1, word = 2, doubleword = 3 };
-enum class IncludeStyle : std::uint8_t { assembly = 0, turbo_pascal = 1 };
+enum class ElementSize : std::uint8_t { byte, word, doubleword };
+enum class IncludeStyle : std::uint8_t { assembly, turbo_pascal };
+
+// The bytes of one element: 1, 2 or 4.
+constexpr int bytes_of(ElementSize size) {
+    switch (size) {
+    case ElementSize::byte:
+        return 1;
+    case ElementSize::word:
+        return 2;
+    case ElementSize::doubleword:
+        break;
+    }
+    return 4;
+}
 
 // The values from smallest to largest.
 struct ValueRange {
@@ -21,16 +36,22 @@ struct ValueRange {
 };
 
 struct IncludeFormat {
+    std::string_view command;      // "-ab" ... "-pd"
     ElementSize size;
     IncludeStyle style;
     std::string_view directive;    // "db", "dw" or "dd"
     std::string_view line_prefix;  // TAB directive TAB, or two blanks
     std::string_view line_suffix;  // empty, or ","
-    int bytes_per_element;         // 1, 2 or 4
     // What an element is ("a byte") and the values that it holds, signed
     // or unsigned, in either language.
     std::string_view element_name;
     ValueRange holds;
+    // Made from those by `framed`:
+    int bytes_per_element = 0;  // bytes_of(size)
+    // The frame of a full line as the writers put it: the prefix, and the
+    // suffix with CR LF.
+    ShortText line_head{};
+    ShortText line_end{};
 };
 
 // Whether every value of `values` is one that `format`'s type holds.
@@ -38,8 +59,29 @@ constexpr bool holds_all(const IncludeFormat& format, ValueRange values) {
     return values.smallest >= format.holds.smallest && values.largest <= format.holds.largest;
 }
 
-// The format of an element size in an include style.
-IncludeFormat include_format(ElementSize size, IncludeStyle style);
+// A format with what is made from its texts, while compiling: a prefix or
+// suffix too long for its frame does not compile.
+consteval IncludeFormat framed(IncludeFormat format) {
+    format.bytes_per_element = bytes_of(format.size);
+    format.line_head = short_text(format.line_prefix);
+    format.line_end = short_text(format.line_suffix, "\r\n");
+    return format;
+}
+
+// The six include commands and their formats. An assembler takes a byte
+// or word as signed or unsigned, and so does Turbo Pascal (ShortInt or
+// Byte, Integer or Word); a doubleword is 32 bits signed in both (dd,
+// Longint).
+inline constexpr std::array<IncludeFormat, 6> include_formats = {
+    framed({"-ab", ElementSize::byte, IncludeStyle::assembly, "db", "\tdb\t", "", "a byte", {-128, 255}}),
+    framed({"-aw", ElementSize::word, IncludeStyle::assembly, "dw", "\tdw\t", "", "a word", {-32768, 65535}}),
+    framed({"-ad", ElementSize::doubleword, IncludeStyle::assembly, "dd", "\tdd\t", "", "a doubleword",
+            {-2147483648, 2147483647}}),
+    framed({"-pb", ElementSize::byte, IncludeStyle::turbo_pascal, "db", "  ", ",", "a byte", {-128, 255}}),
+    framed({"-pw", ElementSize::word, IncludeStyle::turbo_pascal, "dw", "  ", ",", "a word", {-32768, 65535}}),
+    framed({"-pd", ElementSize::doubleword, IncludeStyle::turbo_pascal, "dd", "  ", ",", "a doubleword",
+            {-2147483648, 2147483647}}),
+};
 
 // The format of the switch that equals `text` exactly, letter case
 // included; nothing when none does.

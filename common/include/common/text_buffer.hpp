@@ -16,11 +16,18 @@ inline char* put_text(char* out, std::string_view text) { return std::copy(text.
 // TAB dd TAB, a line suffix with CR LF) put with one store of four; what
 // lies beyond its size is overwritten by what follows.
 struct ShortText {
-    std::array<char, 4> padded{' ', ' ', ' ', ' '};
+    static constexpr std::size_t room = 4;
+    std::array<char, room> padded{' ', ' ', ' ', ' '};
     std::size_t size = 0;
 };
 
-inline ShortText short_text(std::string_view first, std::string_view second = {}) {
+// Never defined nor constexpr: called only for a text that does not fit,
+// it stops the compilation of short_text with its name.
+void short_text_longer_than_its_room();
+
+// `first` then `second`, made while compiling.
+consteval ShortText short_text(std::string_view first, std::string_view second = {}) {
+    if (first.size() + second.size() > ShortText::room) short_text_longer_than_its_room();
     ShortText text;
     text.size = first.size() + second.size();
     std::copy(second.begin(), second.end(), std::copy(first.begin(), first.end(), text.padded.begin()));

@@ -17,30 +17,23 @@ namespace datainc {
 // what follows the field overwrites them.
 inline constexpr std::size_t field_slack = 3;
 
-// ", " and the field of a byte (width 3) or a doubleword (width 10, or 11
-// from -1000000000 down) at `at`; each gives the end of the field.
-char* put_separated_byte(char* at, std::uint8_t value);
-char* put_separated_doubleword(char* at, std::int32_t value);
-
 // The fields of all 65536 word values, each behind its ", ". A field
-// looked up costs a third of one worked out, but the table (512 KiB) is
+// looked up is cheaper than one worked out, but the table (512 KiB) is
 // too large for the compiler to make, so a run that writes words makes it
-// once (in about 0.1 ms).
+// once.
 class WordFields {
 public:
     void make();
-    // ", " and the field of width 5 of `value` at `at`; gives the end of
-    // the field.
-    char* put_separated(char* at, std::uint16_t value) const;
-    // ", " and the field, the first character in the lowest byte.
+    // ", " and the field of width 5, the first character in the lowest byte.
     std::uint64_t text_of(std::uint16_t value) const { return fields_[value]; }
 
 private:
     std::array<std::uint64_t, 65536> fields_;
 };
 
-// What every full line has around its fields: the line prefix (two or
-// four characters) in front, the line suffix and CR LF behind.
+// What every full line has around its fields: the line prefix (two to
+// four characters) in front, the line suffix and CR LF behind, as the
+// include format has them.
 struct LineFrame {
     common::ElementSize size;
     common::ShortText head;

@@ -115,18 +115,7 @@ constexpr std::size_t pattern_area_offset(std::size_t instrument_count) {
     return (instruments_at + instrument_record_size * instrument_count) / paragraph + 1;
 }
 
-constexpr std::size_t header_block_size(std::size_t instrument_count) {
-    return paragraph * pattern_area_offset(instrument_count);
-}
-
 constexpr std::size_t row_size(std::size_t channel_count) { return cell_size * channel_count; }
-
-constexpr std::size_t pattern_size(std::size_t channel_count) { return rows_per_pattern * row_size(channel_count); }
-
-constexpr std::size_t tune_file_size(std::size_t instrument_count, std::size_t pattern_count,
-                                     std::size_t channel_count) {
-    return header_block_size(instrument_count) + pattern_count * pattern_size(channel_count);
-}
 
 static_assert(pattern_area_offset(0) == 21 && pattern_area_offset(1) == 22 && pattern_area_offset(4) == 26);
 
