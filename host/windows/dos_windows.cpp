@@ -83,10 +83,12 @@ std::wstring win32_path(std::string_view path) {
     return L"\\\\?\\" + full;
 }
 
-// Sources may be read, written and deleted by others meanwhile; files the
-// program writes may only be read by others.
+// Sources may be read, written and deleted by others meanwhile. A file
+// opened for writing may be read, and opened by another run, which then
+// waits for its lock before it writes (take_for_writing).
 DWORD sharing_for(Access access) {
-    return access == Access::read_only ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ;
+    return access == Access::read_only ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                                       : FILE_SHARE_READ | FILE_SHARE_WRITE;
 }
 
 // The drive letter of a Win32 path ("D:\..."), if it has one.
@@ -226,6 +228,27 @@ std::optional<Handle> open_device_for_writing(const std::wstring& path) {
     return handle_of(handle);
 }
 
+// The byte whose lock takes a file for one writer: far beyond any data,
+// so that the lock never stands in the way of a read.
+constexpr DWORD writer_lock_offset_high = 0x7FFFFFFF;
+constexpr DWORD writer_lock_offset_low = 0xFFFFFFF0;
+
+// A disk file is taken for this run alone before its old contents go, so
+// that two runs writing one file never leave a mix: a second run waits
+// here until the first has closed it (or ended, however it ended), then
+// writes its own whole text. Where the file system offers no lock, the
+// file is written without one. A device (NUL, CON) is neither locked nor
+// cut.
+Failure take_for_writing(HANDLE handle) {
+    if (::GetFileType(handle) != FILE_TYPE_DISK) return Failure::none;
+    OVERLAPPED at{};
+    at.Offset = writer_lock_offset_low;
+    at.OffsetHigh = writer_lock_offset_high;
+    std::ignore = ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
+    if (!::SetEndOfFile(handle)) return last_failure();
+    return Failure::none;
+}
+
 // Opened and then cut to nothing rather than created anew, so that an
 // existing hidden or system file keeps its attributes; the read-only
 // attribute and a directory still fail the open (5).
@@ -235,9 +258,7 @@ Result<Handle> create_or_truncate(const std::wstring& path) {
         if (auto device = open_device_for_writing(path)) return {*device, Failure::none};
         return opened;
     }
-    // A device (NUL, CON) has nothing to cut.
-    if (::GetFileType(native(opened.value)) == FILE_TYPE_DISK && !::SetEndOfFile(native(opened.value))) {
-        Failure failure = last_failure();
+    if (Failure failure = take_for_writing(native(opened.value)); failed(failure)) {
         ::CloseHandle(native(opened.value));
         return {no_handle, failure};
     }
