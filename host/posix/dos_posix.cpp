@@ -4,6 +4,7 @@
 #include "host/dos.hpp"
 
 #include "host/ascii.hpp"
+#include "dos_rules.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +27,7 @@ namespace {
 
 constexpr char host_drive = 'C';
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+using rules::is_separator;
 
 bool entry_exists(const std::string& path) {
     struct stat st;
@@ -124,21 +125,16 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A name with a separator at its end names a directory, as DOS reads it:
-// when there is none by that name, the path is not found (3), whether the
-// name is a file's or nobody's. (The host says "no such file", or, for a
-// name being created, "is a directory".)
-bool names_missing_directory(const std::string& path) {
-    return !path.empty() && path.back() == '/' && !is_directory(path);
-}
-
 Failure failure_of(int error, const std::string& path) {
     switch (error) {
     case ENOENT:
-        if (names_missing_directory(path)) return Failure::path_not_found;
-        return is_directory(parent_of(path)) ? Failure::file_not_found : Failure::path_not_found;
+        // (A name with a separator at its end: "no such file".)
+        return rules::as_directory_name(path,
+                                        is_directory(parent_of(path)) ? Failure::file_not_found : Failure::path_not_found,
+                                        is_directory(path));
     case EISDIR:
-        return names_missing_directory(path) ? Failure::path_not_found : Failure::access_denied;
+        // (A name with a separator at its end, being created: "is a directory".)
+        return rules::as_directory_name(path, Failure::access_denied, is_directory(path));
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
@@ -435,17 +431,14 @@ void write_diagnostic_line(std::string_view text) {
 }
 
 std::optional<std::string> read_console_line() {
-    std::string line;
-    while (true) {
+    return rules::line_of_bytes([]() -> std::optional<char> {
         char byte = 0;
-        ssize_t n = ::read(standard_input, &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        if (byte == '\n') return line;
-        line += byte;
-    }
-    if (line.empty()) return std::nullopt;
-    return line;
+        ssize_t n;
+        do n = ::read(standard_input, &byte, 1);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return std::nullopt;
+        return byte;
+    });
 }
 
 }  // namespace dos

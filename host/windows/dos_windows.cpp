@@ -6,6 +6,7 @@
 #include "host/dos.hpp"
 
 #include "host/ascii.hpp"
+#include "dos_rules.hpp"
 #include "wide_text.hpp"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ Failure last_failure() { return failure_of(::GetLastError()); }
 HANDLE native(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 Handle handle_of(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
 
-bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+using rules::is_separator;
 
 // The system's path limit; a longer path is normalised and passed with
 // the "\\?\" prefix instead of being cut.
@@ -110,7 +111,7 @@ bool drive_exists(char drive) {
 Failure failure_for(const std::wstring& path, DWORD error) {
     auto drive = drive_of(path);
     if (drive && !drive_exists(*drive)) return Failure::path_not_found;
-    if (error == ERROR_FILE_NOT_FOUND && !path.empty() && is_separator(path.back())) return Failure::path_not_found;
+    if (error == ERROR_FILE_NOT_FOUND) return rules::as_directory_name(path, Failure::file_not_found, false);
     return failure_of(error);
 }
 
@@ -425,7 +426,6 @@ void write_diagnostic_line(std::string_view text) {
 std::optional<std::string> read_console_line() {
     HANDLE input = standard_input();
     if (is_missing(input)) return std::nullopt;
-    std::string line;
     if (is_console(input)) {
         // A console gives whole lines ending in CR LF; Ctrl-Z alone ends
         // the input.
@@ -444,15 +444,12 @@ std::optional<std::string> read_console_line() {
     }
     // A file or pipe: a byte at a time, so that nothing after the line is
     // taken from it.
-    while (true) {
+    return rules::line_of_bytes([input]() -> std::optional<char> {
         char byte = 0;
         DWORD got = 0;
-        if (!::ReadFile(input, &byte, 1, &got, nullptr) || got == 0) break;
-        if (byte == '\n') return line;
-        line += byte;
-    }
-    if (line.empty()) return std::nullopt;
-    return line;
+        if (!::ReadFile(input, &byte, 1, &got, nullptr) || got == 0) return std::nullopt;
+        return byte;
+    });
 }
 
 }  // namespace dos
