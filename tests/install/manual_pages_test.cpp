@@ -167,6 +167,9 @@ const std::string not_an_include_command =
     ": command: not an include command (-ab, -aw, -ad, -pb, -pw or -pd, in lower case)";
 const std::string beyond_32_bits = " is beyond 32 bits (-2147483648 to 2147483647)";
 const std::string beyond_the_largest_real = " is beyond the largest real, 1.701411835e+38";
+// A run whose memory cannot be had, in every program.
+const std::string run_memory_report = "Runtime error 203 at 0001:0001.";
+const std::string not_enough_memory = ": not enough memory: the run could not get the memory it needs";
 
 INSTANTIATE_TEST_SUITE_P(
     EachPage, ManualPageContents,
@@ -177,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                      line_ends, "DATA2SRC: n parameters given, 3 expected (see data2src --help)",
                      "DATA2SRC" + unknown_option + " (see data2src --help)", "DATA2SRC" + not_an_include_command,
                      "DATA2SRC" + same_file, "DATA2SRC: source: reason", "access denied (a directory)",
-                     "DATA2SRC: destination" + no_answer, "DATA2SRC: file: reason"}},
+                     "DATA2SRC: destination" + no_answer, "DATA2SRC: file: reason", run_memory_report,
+                     "DATA2SRC" + not_enough_memory}},
         ContentCase{"wavetab.1",
                     {yes_option, stderr_lines, ctrl_c, overwrite_warning, overwrite_question, "ERROR: Operation cancelled.",
                      "Runtime error NNN at 0003:SSSS.", line_ends,
@@ -196,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "entry k: the table value" + beyond_the_largest_real, "entry k: the table value x" + beyond_32_bits,
                      "entry k: the next angle" + beyond_the_largest_real,
                      "WAVETAB: output-file: warning: values smallest..largest written; element holds range",
-                     "a byte holds -128..255", "a word holds -32768..65535"}},
+                     "a byte holds -128..255", "a word holds -32768..65535", run_memory_report,
+                     "WAVETAB" + not_enough_memory, "WAVESTEP" + not_enough_memory}},
         ContentCase{"huedump.1",
                     {yes_option, stderr_lines, ctrl_c, "Only pictures of 1, 2, 4 or 8 bit planes can be read",
                      "ppmtoilbm -fixplanes 4 title.ppm > title.lbm", "picture is not an LBM file.", "Can't find picture",
@@ -215,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "HUEDUMP: file: reason (step)", "the file ends too soon", "writing a message", "opening the picture",
                      "reading the number of bit planes", "closing the picture", "reading the colours of the colour map",
                      "creating the palette file", "writing the palette file", "closing the palette file",
-                     "reading the size of the picture", "reading the chunks of the picture"}},
+                     "reading the size of the picture", "reading the chunks of the picture", run_memory_report,
+                     "HUEDUMP" + not_enough_memory}},
         ContentCase{"tuneconv.1",
                     {yes_option, stderr_lines, ctrl_c, "ERROR: Source and destination files must be different.", "ERROR: Could not open source file.",
                      "WARNING: Source file is too big.", overwrite_warning, overwrite_question, "Operation cancelled.",
@@ -225,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "TUNECONV" + unknown_option + " (see tuneconv --help)", "TUNECONV" + same_file,
                      "TUNECONV: source: reason", "access denied (a directory)", "TUNECONV: destination" + no_answer,
                      "TUNECONV: file: reason", "TUNECONV: not enough memory: the image of the song needs 65520 bytes",
-                     "TUNECONV: not enough memory: the image of the tune file needs size bytes"}}),
+                     "TUNECONV: not enough memory: the image of the tune file needs size bytes", run_memory_report,
+                     "TUNECONV" + not_enough_memory}}),
     [](const ::testing::TestParamInfo<ContentCase>& info) {
         return info.param.page.substr(0, info.param.page.find('.'));
     });
