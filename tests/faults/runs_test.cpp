@@ -290,10 +290,10 @@ bool ends_with(const std::string& text, const std::string& end) {
 class Memory : public ::testing::TestWithParam<Hungry> {};
 
 // From a limit the program cannot even be loaded under (the loader's own
-// status 127) up to one it needs no more than, in steps smaller than its
-// blocks: every run ends with a status, never a signal: the whole file
-// and 0, or the report 203 and the line that says so, with the file
-// written as far as it got.
+// status 127) up to one it needs no more than, in steps smaller than what
+// it allocates at its start and its blocks: every run ends with a status,
+// never a signal: the whole file and 0, or the report 203 and the line
+// that says so, with the file written as far as it got.
 TEST_P(Memory, EveryLimitGivesTheWholeFileOrTheReport203AndItsLineNeverASignal) {
 #ifdef DOS_TOOLS_SANITIZED
     GTEST_SKIP() << "the sanitizers reserve more address space than any limit tried here";
@@ -310,7 +310,9 @@ TEST_P(Memory, EveryLimitGivesTheWholeFileOrTheReport203AndItsLineNeverASignal) 
 
     int not_loaded = 0, stopped = 0, completed = 0;
     constexpr std::uint64_t kib = 1024;
-    for (std::uint64_t limit = 4096 * kib; limit <= 40960 * kib; limit += 64 * kib) {
+    // Finely across the start (the loader, the C++ library, the first
+    // allocations), then in steps well below a block of text (1 MiB).
+    for (std::uint64_t limit = 4096 * kib; limit <= 40960 * kib; limit += limit < 12288 * kib ? 32 * kib : 256 * kib) {
         fs::remove(dir / program.output);
         row.name = program.label + " under a limit of " + std::to_string(limit / kib) + " KiB";
         row.address_space_limit = limit;
