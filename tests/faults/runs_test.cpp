@@ -113,7 +113,9 @@ struct TextMark {
 
 TextMark mark_of(const std::string& text) { return {text.size(), std::hash<std::string>{}(text)}; }
 
-// What run k does alone: what it prints and the file it leaves.
+// What run k does alone: what it prints and the file it leaves. The runs
+// at once are held against these; what the texts hold is checked against
+// independent expectations by each program's own tests.
 struct Alone {
     ToolResult result;
     TextMark file;
