@@ -11,9 +11,24 @@
 # with this file.
 option(DOS_TOOLS_HARDENING "Build with fortified calls, stack protector, full RELRO, bind now and PIE" ON)
 
+# A build with any sanitizer: the fuzz targets' build, or compiler flags
+# given from outside that name one. Such a build
+# is never fortified, also where the flags from outside (CXXFLAGS, a
+# compiler that fortifies by default) would fortify it.
+set(dos_tools_given_flags "${CMAKE_CXX_FLAGS}")
+foreach(config ${CMAKE_BUILD_TYPE} ${CMAKE_CONFIGURATION_TYPES})
+  string(TOUPPER "${config}" config)
+  string(APPEND dos_tools_given_flags " ${CMAKE_CXX_FLAGS_${config}}")
+endforeach()
+set(dos_tools_sanitized OFF)
+if(DOS_TOOLS_FUZZ OR dos_tools_given_flags MATCHES "-fsanitize=")
+  set(dos_tools_sanitized ON)
+  add_compile_options(-U_FORTIFY_SOURCE)
+endif()
+
 # DOS_TOOLS_HARDENED: whether this build is hardened, for the package tests.
 set(DOS_TOOLS_HARDENED OFF)
-if(DOS_TOOLS_HARDENING AND NOT DOS_TOOLS_FUZZ AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+if(DOS_TOOLS_HARDENING AND NOT dos_tools_sanitized AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(DOS_TOOLS_HARDENED ON)
   # Fortifying needs the optimizer; a Debug build would only be warned.
   add_compile_options(-fstack-protector-strong

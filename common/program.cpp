@@ -2,7 +2,11 @@
 #include "common/program.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <tuple>
 
 #include "host/ascii.hpp"
 #include "host/dos.hpp"
@@ -92,7 +96,7 @@ RunEnd end_of_run(Outcome outcome, const PendingFailure& pending, const Options&
     return end;
 }
 
-int run_program(int argc, char** argv, std::string_view program_name, MainFlow main_flow) {
+static int run_to_end(int argc, char** argv, std::string_view program_name, MainFlow main_flow) {
     dos::start_program();
     const CommandLine command_line = parse_command_line(dos::command_tail(argc, argv));
     const std::vector<std::string> split_words = words_split_apart(dos::command_words(argc, argv));
@@ -115,6 +119,51 @@ int run_program(int argc, char** argv, std::string_view program_name, MainFlow m
     if (end.report) console.write_line_unconditionally(*end.report);
     for (const std::string& line : end.error_lines) dos::write_diagnostic_line(line);
     return end.status;
+}
+
+namespace {
+
+// The end of a run whose memory could not be had: its report and its line
+// for standard error, put together from fixed text, since no more memory
+// may be had for them. The files it was writing were closed on the way
+// here, with what had been written to them.
+int memory_stop(std::string_view program_name) {
+    static constexpr RuntimeErrorText report = runtime_error_text(Failure::out_of_memory, run_memory_place);
+    std::ignore = dos::write_console(report.with_line_end());
+    static constexpr std::string_view why = ": not enough memory: the run could not get the memory it needs";
+    std::array<char, 128> line{};
+    const std::size_t name_size = std::min(program_name.size(), line.size() - why.size());
+    std::copy_n(program_name.data(), name_size, line.data());
+    std::copy(why.begin(), why.end(), line.data() + name_size);
+    dos::write_diagnostic_line({line.data(), name_size + why.size()});
+    return dos::number_of(Failure::out_of_memory);
+}
+
+// Whether the run starts with memory to spare. Where even this little
+// cannot be had, the C++ library could not make its reserve for
+// exceptions before the program started either, and a failure later
+// could not be reported by one: the run ends at once instead. (malloc,
+// since the library's own "nothrow" new throws and catches inside; the
+// volatile keeps the compiler from leaving the probe out.)
+bool memory_to_start_with() {
+    constexpr std::size_t spare = 96 * 1024;
+    void* volatile probe = std::malloc(spare);
+    if (probe == nullptr) return false;
+    std::free(probe);
+    return true;
+}
+
+}  // namespace
+
+// Memory that cannot be had, anywhere in the run, ends it with the
+// run-time error report 203, never with an exception.
+int run_program(int argc, char** argv, std::string_view program_name, MainFlow main_flow) {
+    if (!memory_to_start_with()) return memory_stop(program_name);
+    try {
+        return run_to_end(argc, argv, program_name, main_flow);
+    } catch (const std::bad_alloc&) {
+        return memory_stop(program_name);
+    }
 }
 
 // The line of a usage text's run, for standard error: how many parameters

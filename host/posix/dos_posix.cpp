@@ -4,6 +4,7 @@
 #include "host/dos.hpp"
 
 #include "host/ascii.hpp"
+#include "dos_rules.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +15,9 @@
 #include <poll.h>
 #include <langinfo.h>
 #include <clocale>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <tuple>
 #include <vector>
@@ -24,7 +27,7 @@ namespace {
 
 constexpr char host_drive = 'C';
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+using rules::is_separator;
 
 bool entry_exists(const std::string& path) {
     struct stat st;
@@ -48,14 +51,43 @@ std::string host_component(const std::string& parent, std::string_view name) {
     return best.value_or(std::string(name));
 }
 
+// The process's working directory as the host spells it ("/home/ann").
+std::optional<std::string> working_directory() {
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return std::nullopt;
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::string(buffer.data());
+}
+
+// The part of an absolute DOS path (its drive taken off) below the working
+// directory, when it lies there: opened relative to it, a file opens
+// however deep the working directory is, past the host's limit on a whole
+// path. The expanded paths begin with the working directory spelt exactly
+// as the host gave it, "/" or "\" between the components.
+std::optional<std::string_view> below_working_directory(std::string_view path) {
+    auto directory = working_directory();
+    if (!directory || *directory == "/" || path.size() < directory->size()) return std::nullopt;
+    for (std::size_t i = 0; i < directory->size(); ++i) {
+        const char wanted = (*directory)[i];
+        if (path[i] != wanted && !(wanted == '/' && is_separator(path[i]))) return std::nullopt;
+    }
+    if (path.size() == directory->size()) return path.substr(path.size());
+    if (!is_separator(path[directory->size()])) return std::nullopt;
+    return path.substr(directory->size() + 1);
+}
+
 // The host path of a DOS path; nothing for a drive that does not exist.
 std::optional<std::string> host_path(std::string_view path) {
     if (path.size() >= 2 && path[1] == ':') {
         if (ascii::to_upper(path[0]) != host_drive) return std::nullopt;
         path.remove_prefix(2);
     }
-    std::string result;
-    if (!path.empty() && is_separator(path.front())) result = "/";
+    const auto below = below_working_directory(path);
+    const bool from_root = !below && !path.empty() && is_separator(path.front());
+    if (below) path = *below;
+    std::string result(from_root ? "/" : "");
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = start;
@@ -93,21 +125,16 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A name with a separator at its end names a directory, as DOS reads it:
-// when there is none by that name, the path is not found (3), whether the
-// name is a file's or nobody's. (The host says "no such file", or, for a
-// name being created, "is a directory".)
-bool names_missing_directory(const std::string& path) {
-    return !path.empty() && path.back() == '/' && !is_directory(path);
-}
-
 Failure failure_of(int error, const std::string& path) {
     switch (error) {
     case ENOENT:
-        if (names_missing_directory(path)) return Failure::path_not_found;
-        return is_directory(parent_of(path)) ? Failure::file_not_found : Failure::path_not_found;
+        // (A name with a separator at its end: "no such file".)
+        return rules::as_directory_name(path,
+                                        is_directory(parent_of(path)) ? Failure::file_not_found : Failure::path_not_found,
+                                        is_directory(path));
     case EISDIR:
-        return names_missing_directory(path) ? Failure::path_not_found : Failure::access_denied;
+        // (A name with a separator at its end, being created: "is a directory".)
+        return rules::as_directory_name(path, Failure::access_denied, is_directory(path));
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
@@ -164,12 +191,33 @@ Result<Handle> open_existing(const std::optional<std::string>& host, Access acce
     return open_host(*host, O_RDWR);
 }
 
+// A disk file is taken for this run alone before its old contents go, so
+// that two runs writing one file never leave a mix: a second run waits
+// here until the first has closed it (or ended, however it ended), then
+// writes its own whole text. Where the file system offers no lock, the
+// file is written without one. A device or a FIFO is neither locked nor
+// cut.
+Failure take_for_writing(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Failure::none;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (::ftruncate(fd, 0) != 0) return failure_of(errno, "");
+    return Failure::none;
+}
+
 Result<Handle> create_or_truncate(const std::optional<std::string>& host) {
     if (!host) return {-1, Failure::path_not_found};
     struct stat st;
     if (::stat(host->c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || read_only(*host, st)))
         return {-1, Failure::access_denied};
-    return open_host(*host, O_WRONLY | O_CREAT | O_TRUNC);
+    auto opened = open_host(*host, O_WRONLY | O_CREAT);
+    if (!opened.ok()) return opened;
+    if (Failure failure = take_for_writing(static_cast<int>(opened.value)); failed(failure)) {
+        ::close(static_cast<int>(opened.value));
+        return {-1, failure};
+    }
+    return opened;
 }
 
 constexpr int standard_input = 0;
@@ -250,12 +298,9 @@ char current_drive() { return host_drive; }
 
 std::optional<std::string> current_directory(char drive) {
     if (ascii::to_upper(drive) != host_drive) return std::nullopt;
-    std::vector<char> buffer(4096);
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) return std::string();
-        buffer.resize(buffer.size() * 2);
-    }
-    std::string directory(buffer.data() + 1);  // without the leading "/"
+    auto working = working_directory();
+    if (!working) return std::string();
+    std::string directory = working->substr(1);  // without the leading "/"
     std::replace(directory.begin(), directory.end(), '/', '\\');
     return directory;
 }
@@ -363,32 +408,43 @@ bool same_existing_file(std::string_view a, std::string_view b) {
 
 bool console_is_device() { return ::isatty(standard_output) == 1; }
 
+// Whether text shows differently in UTF-8: plain ASCII is written as it
+// is, with nothing allocated (also for the report of a run out of memory).
+bool beyond_ascii(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 Failure write_console(std::string_view text) {
-    if (utf8_terminal()) {
+    if (utf8_terminal() && beyond_ascii(text)) {
         std::string shown = cp437_to_utf8(text);
         return write_all(standard_output, shown.data(), shown.size()).failure;
     }
     return write_all(standard_output, text.data(), text.size()).failure;
 }
 
+// One write for the line and its end, so that lines of runs at once do
+// not mix; nothing is allocated.
 void write_diagnostic_line(std::string_view text) {
-    std::string line(text);
-    line += '\n';
-    std::ignore = write_all(standard_error, line.data(), line.size());
+    iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {const_cast<char*>("\n"), 1}};
+    ssize_t n;
+    do n = ::writev(standard_error, parts, 2);
+    while (n < 0 && errno == EINTR);
+    if (n >= 0 && static_cast<std::size_t>(n) < text.size() + 1) {
+        const std::size_t done = static_cast<std::size_t>(n);
+        if (done < text.size()) std::ignore = write_all(standard_error, text.data() + done, text.size() - done);
+        std::ignore = write_all(standard_error, "\n", 1);
+    }
 }
 
 std::optional<std::string> read_console_line() {
-    std::string line;
-    while (true) {
+    return rules::line_of_bytes([]() -> std::optional<char> {
         char byte = 0;
-        ssize_t n = ::read(standard_input, &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        if (byte == '\n') return line;
-        line += byte;
-    }
-    if (line.empty()) return std::nullopt;
-    return line;
+        ssize_t n;
+        do n = ::read(standard_input, &byte, 1);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return std::nullopt;
+        return byte;
+    });
 }
 
 }  // namespace dos

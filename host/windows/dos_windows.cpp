@@ -6,6 +6,7 @@
 #include "host/dos.hpp"
 
 #include "host/ascii.hpp"
+#include "dos_rules.hpp"
 #include "wide_text.hpp"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ Failure last_failure() { return failure_of(::GetLastError()); }
 HANDLE native(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 Handle handle_of(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
 
-bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+using rules::is_separator;
 
 // The system's path limit; a longer path is normalised and passed with
 // the "\\?\" prefix instead of being cut.
@@ -83,10 +84,12 @@ std::wstring win32_path(std::string_view path) {
     return L"\\\\?\\" + full;
 }
 
-// Sources may be read, written and deleted by others meanwhile; files the
-// program writes may only be read by others.
+// Sources may be read, written and deleted by others meanwhile. A file
+// opened for writing may be read, and opened by another run, which then
+// waits for its lock before it writes (take_for_writing).
 DWORD sharing_for(Access access) {
-    return access == Access::read_only ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ;
+    return access == Access::read_only ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                                       : FILE_SHARE_READ | FILE_SHARE_WRITE;
 }
 
 // The drive letter of a Win32 path ("D:\..."), if it has one.
@@ -108,7 +111,7 @@ bool drive_exists(char drive) {
 Failure failure_for(const std::wstring& path, DWORD error) {
     auto drive = drive_of(path);
     if (drive && !drive_exists(*drive)) return Failure::path_not_found;
-    if (error == ERROR_FILE_NOT_FOUND && !path.empty() && is_separator(path.back())) return Failure::path_not_found;
+    if (error == ERROR_FILE_NOT_FOUND) return rules::as_directory_name(path, Failure::file_not_found, false);
     return failure_of(error);
 }
 
@@ -226,6 +229,27 @@ std::optional<Handle> open_device_for_writing(const std::wstring& path) {
     return handle_of(handle);
 }
 
+// The byte whose lock takes a file for one writer: far beyond any data,
+// so that the lock never stands in the way of a read.
+constexpr DWORD writer_lock_offset_high = 0x7FFFFFFF;
+constexpr DWORD writer_lock_offset_low = 0xFFFFFFF0;
+
+// A disk file is taken for this run alone before its old contents go, so
+// that two runs writing one file never leave a mix: a second run waits
+// here until the first has closed it (or ended, however it ended), then
+// writes its own whole text. Where the file system offers no lock, the
+// file is written without one. A device (NUL, CON) is neither locked nor
+// cut.
+Failure take_for_writing(HANDLE handle) {
+    if (::GetFileType(handle) != FILE_TYPE_DISK) return Failure::none;
+    OVERLAPPED at{};
+    at.Offset = writer_lock_offset_low;
+    at.OffsetHigh = writer_lock_offset_high;
+    std::ignore = ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
+    if (!::SetEndOfFile(handle)) return last_failure();
+    return Failure::none;
+}
+
 // Opened and then cut to nothing rather than created anew, so that an
 // existing hidden or system file keeps its attributes; the read-only
 // attribute and a directory still fail the open (5).
@@ -235,9 +259,7 @@ Result<Handle> create_or_truncate(const std::wstring& path) {
         if (auto device = open_device_for_writing(path)) return {*device, Failure::none};
         return opened;
     }
-    // A device (NUL, CON) has nothing to cut.
-    if (::GetFileType(native(opened.value)) == FILE_TYPE_DISK && !::SetEndOfFile(native(opened.value))) {
-        Failure failure = last_failure();
+    if (Failure failure = take_for_writing(native(opened.value)); failed(failure)) {
         ::CloseHandle(native(opened.value));
         return {no_handle, failure};
     }
@@ -417,7 +439,6 @@ void write_diagnostic_line(std::string_view text) {
 std::optional<std::string> read_console_line() {
     HANDLE input = standard_input();
     if (is_missing(input)) return std::nullopt;
-    std::string line;
     if (is_console(input)) {
         // A console gives whole lines ending in CR LF; Ctrl-Z alone ends
         // the input.
@@ -436,15 +457,12 @@ std::optional<std::string> read_console_line() {
     }
     // A file or pipe: a byte at a time, so that nothing after the line is
     // taken from it.
-    while (true) {
+    return rules::line_of_bytes([input]() -> std::optional<char> {
         char byte = 0;
         DWORD got = 0;
-        if (!::ReadFile(input, &byte, 1, &got, nullptr) || got == 0) break;
-        if (byte == '\n') return line;
-        line += byte;
-    }
-    if (line.empty()) return std::nullopt;
-    return line;
+        if (!::ReadFile(input, &byte, 1, &got, nullptr) || got == 0) return std::nullopt;
+        return byte;
+    });
 }
 
 }  // namespace dos

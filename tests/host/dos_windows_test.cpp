@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <span>
+#include <string_view>
+#include <thread>
 #include <tuple>
 
 #include "common/search.hpp"
@@ -246,15 +251,44 @@ TEST(Failures, Win32NumbersAsDosNumbers) {
     EXPECT_EQ(dos::create_file(base + "missing.bin/").failure, dos::Failure::path_not_found);
     EXPECT_EQ(dos::create_file(base + "data.bin\\").failure, dos::Failure::access_denied);
 
-    // A file written here may be read by others but not written: a sharing
-    // violation is DOS's access denied.
-    auto writing = dos::create_file(base + "out.inc");
-    ASSERT_TRUE(writing.ok());
-    EXPECT_EQ(dos::open_file(base + "out.inc", dos::Access::read_write).failure, dos::Failure::access_denied);
-    auto reading = dos::open_file(base + "out.inc", dos::Access::read_only);
-    EXPECT_TRUE(reading.ok());
-    if (reading.ok()) std::ignore = dos::close_file(reading.value);
-    std::ignore = dos::close_file(writing.value);
+    // A sharing violation (another program's handle that shares nothing)
+    // is DOS's access denied.
+    HANDLE exclusive = ::CreateFileW((dir / "logo.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(dos::open_file(base + "logo.bin", dos::Access::read_only).failure, dos::Failure::access_denied);
+    ::CloseHandle(exclusive);
+}
+
+// A file being written may be read meanwhile; a second writer (another
+// run) waits until the first has closed it before its old text goes, then
+// writes its own.
+TEST(Files, ASecondWriterWaitsForTheFirstToCloseTheFile) {
+    tool_test::ScratchDir dir;
+    const std::string out = dos_path(dir / "out.inc");
+    auto first = dos::create_file(out);
+    ASSERT_TRUE(first.ok());
+    const std::string first_text = "first\r\n";
+    ASSERT_TRUE(dos::write_file(first.value, std::as_bytes(std::span(first_text))).ok());
+    auto reading = dos::open_file(out, dos::Access::read_only);
+    ASSERT_TRUE(reading.ok());
+    EXPECT_EQ(read_all(reading.value), first_text);
+    std::ignore = dos::close_file(reading.value);
+
+    std::atomic<bool> created = false;
+    std::thread second([&] {
+        auto opened = dos::create_file(out);
+        created = true;
+        if (!opened.ok()) return;
+        std::ignore = dos::write_file(opened.value, std::as_bytes(std::span(std::string_view("second\r\n"))));
+        std::ignore = dos::close_file(opened.value);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(created) << "the second writer did not wait";
+    EXPECT_EQ(opened_contents(out), first_text);
+    std::ignore = dos::close_file(first.value);
+    second.join();
+    EXPECT_TRUE(created);
+    EXPECT_EQ(read_file(dir / "out.inc"), "second\r\n");
 }
 
 TEST(Entries, AFoundEntryIsOpenedAndNamedByItsOwnSpelling) {

@@ -177,6 +177,9 @@ const std::string dash_windows = "standard input and output are CON";
 const std::string option_rule = "options come before the parameters";
 const std::string beyond_32_bits = " is beyond 32 bits (-2147483648 to 2147483647)";
 const std::string beyond_the_largest_real = " is beyond the largest real, 1.701411835e+38";
+// A run whose memory cannot be had, in every program.
+const std::string run_memory_report = "Runtime error 203 at 0001:0001.";
+const std::string not_enough_memory = ": not enough memory: the run could not get the memory it needs";
 
 INSTANTIATE_TEST_SUITE_P(
     EachPage, ManualPageContents,
@@ -190,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "DATA2SRC: destination" + no_answer, "DATA2SRC: file: reason",
                      "DATA2SRC" + blank_split + "3 expected)", "DATA2SRC" + option_among + "3 expected)", only_alone,
                      "DATA2SRC" + help_failed, "DATA2SRC" + version_failed, "DATA2SRC: destination" + written_warning,
-                     dash_posix, dash_windows, option_rule, "man data2src", "DATA2SRC.TXT"}},
+                     dash_posix, dash_windows, option_rule, "man data2src", "DATA2SRC.TXT",
+                     run_memory_report,
+                     "DATA2SRC" + not_enough_memory}},
         ContentCase{"wavetab.1",
                     {yes_option, stderr_lines, ctrl_c, overwrite_warning, overwrite_question, "ERROR: Operation cancelled.",
                      "Runtime error NNN at 0003:SSSS.", line_ends,
@@ -212,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "a byte holds -128..255", "a word holds -32768..65535",
                      "WAVETAB" + blank_split + "8 expected)", "WAVETAB" + option_among + "8 expected)", only_alone,
                      "WAVETAB" + help_failed, "WAVETAB" + version_failed, "WAVETAB: output-file" + written_warning,
-                     dash_posix, dash_windows, option_rule, "man wavetab", "WAVETAB.TXT"}},
+                     dash_posix, dash_windows, option_rule, "man wavetab", "WAVETAB.TXT",
+                     run_memory_report,
+                     "WAVETAB" + not_enough_memory, "WAVESTEP" + not_enough_memory}},
         ContentCase{"huedump.1",
                     {yes_option, stderr_lines, ctrl_c, "Only pictures of 1, 2, 4 or 8 bit planes can be read",
                      "ppmtoilbm -fixplanes 4 title.ppm > title.lbm", "picture is not an LBM file.", "Can't find picture",
@@ -235,7 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "creating the palette file", "writing the palette file", "closing the palette file",
                      "reading the size of the picture", "reading the chunks of the picture",
                      "HUEDUMP" + blank_split + "3 expected)", "HUEDUMP" + option_among + "3 expected)", only_alone,
-                     "HUEDUMP" + help_failed, "HUEDUMP" + version_failed, option_rule, "man huedump", "HUEDUMP.TXT"}},
+                     "HUEDUMP" + help_failed, "HUEDUMP" + version_failed, option_rule, "man huedump", "HUEDUMP.TXT",
+                     run_memory_report,
+                     "HUEDUMP" + not_enough_memory}},
         ContentCase{"tuneconv.1",
                     {yes_option, stderr_lines, ctrl_c, "ERROR: Source and destination files must be different.", "ERROR: Could not open source file.",
                      "WARNING: Source file is too big.", overwrite_warning, overwrite_question, "Operation cancelled.",
@@ -249,7 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "TUNECONV: not enough memory: the image of the tune file needs size bytes",
                      "TUNECONV" + blank_split + "2 expected)", "TUNECONV" + option_among + "2 expected)", only_alone,
                      "TUNECONV" + help_failed, "TUNECONV" + version_failed, "TUNECONV: destination" + written_warning,
-                     dash_posix, dash_windows, option_rule, "man tuneconv", "TUNECONV.TXT"}}),
+                     dash_posix, dash_windows, option_rule, "man tuneconv", "TUNECONV.TXT",
+                     run_memory_report,
+                     "TUNECONV" + not_enough_memory}}),
     [](const ::testing::TestParamInfo<ContentCase>& info) {
         return info.param.page.substr(0, info.param.page.find('.'));
     });

@@ -99,8 +99,12 @@ std::vector<std::string> command_words(const std::string& program, const std::ve
 }  // namespace
 
 void exec_in(const std::filesystem::path& dir, const std::string& program, const std::vector<std::string>& args,
-             std::optional<std::uint64_t> file_size_limit) {
+             std::optional<std::uint64_t> file_size_limit, std::optional<std::uint64_t> address_space_limit) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (address_space_limit) {
+        const rlimit limit{static_cast<rlim_t>(*address_space_limit), static_cast<rlim_t>(*address_space_limit)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    }
     if (file_size_limit) {
         // As a shell's "ulimit -f" leaves it: SIGXFSZ as the system has it.
         const rlimit limit{static_cast<rlim_t>(*file_size_limit), static_cast<rlim_t>(*file_size_limit)};
@@ -155,9 +159,10 @@ std::string dash_hint() {
 }
 
 bool applies(const ToolCase& row) {
-    // Another user whom the mode bits stop, and a file-size limit, are the
-    // POSIX host's own: Windows has neither.
-    const bool posix_only = row.user == User::unprivileged || row.file_size_limit.has_value();
+    // Another user whom the mode bits stop, a file-size limit and an
+    // address-space limit are the POSIX host's own: Windows has none of them.
+    const bool posix_only =
+        row.user == User::unprivileged || row.file_size_limit.has_value() || row.address_space_limit.has_value();
     const std::optional<Host> host = posix_only ? std::optional(Host::posix) : row.only_on;
     return !host || *host == host_under_test;
 }
@@ -169,7 +174,8 @@ ToolCase on_host(Host host, ToolCase row) {
 
 RunningTool::RunningTool(const std::string& program, const std::vector<std::string>& args,
                          const std::filesystem::path& dir, User user, std::chrono::milliseconds limit,
-                         std::optional<std::uint64_t> file_size_limit)
+                         std::optional<std::uint64_t> file_size_limit,
+                         std::optional<std::uint64_t> address_space_limit)
     : deadline_(std::chrono::steady_clock::now() + limit) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
@@ -182,7 +188,7 @@ RunningTool::RunningTool(const std::string& program, const std::vector<std::stri
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
         ::signal(SIGPIPE, SIG_DFL);
         become(user);
-        exec_in(dir, program, args, file_size_limit);
+        exec_in(dir, program, args, file_size_limit, address_space_limit);
     }
     // Also here, so that the group exists before anything is sent to it.
     ::setpgid(pid_, pid_);
@@ -278,7 +284,7 @@ void RunningTool::write_input(const std::string& bytes) {
 }
 
 ToolResult run_tool(const std::string& program, const ToolCase& row, const std::filesystem::path& dir) {
-    RunningTool tool(program, row.args, dir, row.user, row.limit, row.file_size_limit);
+    RunningTool tool(program, row.args, dir, row.user, row.limit, row.file_size_limit, row.address_space_limit);
     tool.write_input(row.input);
     return tool.wait();
 }

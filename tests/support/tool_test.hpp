@@ -72,6 +72,9 @@ struct ToolCase {
     // The host whose behaviour the row describes (drives, letter case,
     // attributes, links, mounts); every host when not given.
     std::optional<Host> only_on = std::nullopt;
+    // The largest address space the program may have, in bytes, as
+    // `ulimit -v` sets it (in KiB) in a shell; none: no limit.
+    std::optional<std::uint64_t> address_space_limit = std::nullopt;
 };
 
 // Lines ended by LF, as the host under test ends them on standard error
@@ -110,13 +113,15 @@ ToolResult run_tool(const std::string& program, const ToolCase& row, const std::
 // A directory that an unprivileged run may enter and write in.
 void open_to_everyone(const std::filesystem::path& dir);
 
-// In a child process: enters `dir`, applies the file-size limit if one is
-// given, and becomes `program`; ends with 126 or 127 when that fails. A
+// In a child process: enters `dir`, applies the file-size and the
+// address-space limit if they are given, and becomes `program`; ends with
+// 126 or 127 when that fails. A
 // Windows program is started under Wine with the command line a user
 // would type: its name and the arguments joined by one blank.
 [[noreturn]] void exec_in(const std::filesystem::path& dir, const std::string& program,
                           const std::vector<std::string>& args,
-                          std::optional<std::uint64_t> file_size_limit = std::nullopt);
+                          std::optional<std::uint64_t> file_size_limit = std::nullopt,
+                          std::optional<std::uint64_t> address_space_limit = std::nullopt);
 
 // The shell words (quoted) that start `program`, for a test that runs it
 // through the shell; the arguments follow. Under Wine they must need no
@@ -131,7 +136,8 @@ class RunningTool {
 public:
     RunningTool(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir,
                 User user = User::caller, std::chrono::milliseconds limit = default_run_limit,
-                std::optional<std::uint64_t> file_size_limit = std::nullopt);
+                std::optional<std::uint64_t> file_size_limit = std::nullopt,
+                std::optional<std::uint64_t> address_space_limit = std::nullopt);
     ~RunningTool();
     RunningTool(const RunningTool&) = delete;
     RunningTool& operator=(const RunningTool&) = delete;
