@@ -115,6 +115,12 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
 endif()
 set(CPACK_STRIP_FILES ON)
+# The tarball of the portable programs (cmake/portable.cmake), with its
+# README at the top: the same tree as an install, unpacked anywhere.
+if(DOS_TOOLS_PORTABLE)
+  set(CPACK_PACKAGE_FILE_NAME ${dos_tools_package}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/README.portable DESTINATION . RENAME README)
+endif()
 # A source package (cpack --config CPackSourceConfig.cmake) leaves out the
 # git data and every build directory.
 set(CPACK_VERBATIM_VARIABLES ON)
