@@ -213,6 +213,11 @@ std::vector<examples::Block> blocks_of(const Document& document) {
 const std::vector<std::pair<std::string, std::string>> alternative_blocks = {
     {"cpack -G DEB --config build/CPackConfig.cmake -B build/package",
      "installs for the whole system (sudo apt); DebianPackage builds and unpacks the package"},
+    {"tar -xzf dos-data-tools-0.1.0-linux-$(uname -m).tar.gz",
+     "needs the tarball of ./suite portable; PortableReadme.TheTarballsBlockRunsWordForWord runs it beside the tarball"},
+    {"sudo apt install ./dos-data-tools_0.1.0_arm64.deb",
+     "installs an arm64 package for the whole system; Arm64Package.TheReadmeBlockForTheRaspberryPiRunsOnItsPrograms "
+     "runs the lines after the install on the package's programs under qemu"},
 };
 
 bool alternative(const examples::Block& block) {
