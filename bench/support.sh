@@ -22,6 +22,13 @@ build_shipped() {
     -DDOS_TOOLS_HARDENING=ON -DDOS_TOOLS_FUZZ=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 }
 
+# build_portable_shipped: the five programs in $portable_build_dir as
+# ./suite portable builds them for its x86-64 tarball (static PIE).
+build_portable_shipped() {
+  configure_and_build "$portable_build_dir" -DDOS_TOOLS_TESTS=OFF -DDOS_TOOLS_PORTABLE=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+}
+
 # build_windows_shipped: the Windows programs as ./suite windows builds the
 # zip, into $windows_zip_build_dir/programs.
 build_windows_shipped() {

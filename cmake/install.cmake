@@ -101,7 +101,26 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # The library dependencies (libc6, libstdc++6, libgcc-s1) as dpkg-shlibdeps
 # finds them in the built programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build for arm64 (cmake/aarch64-linux-gnu.cmake) is packaged for
+# arm64. dpkg-shlibdeps knows only this system's own libraries (the cross
+# root's packages name themselves libc6-arm64-cross and so on), so the
+# dependencies are named here: the libraries the programs need (the cross
+# objdump's NEEDED lines: libc.so.6 with its loader, libstdc++.so.6,
+# libgcc_s.so.1) at the versions that the amd64 package's dpkg-shlibdeps
+# finds for the same programs, newest symbol GLIBC_2.34. The arm64 package
+# test checks the names against the programs.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
+endif()
 set(CPACK_STRIP_FILES ON)
+# The tarball of the portable programs (cmake/portable.cmake), with its
+# README at the top: the same tree as an install, unpacked anywhere.
+if(DOS_TOOLS_PORTABLE)
+  set(CPACK_PACKAGE_FILE_NAME ${dos_tools_package}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/README.portable DESTINATION . RENAME README)
+endif()
 # A source package (cpack --config CPackSourceConfig.cmake) leaves out the
 # git data and every build directory.
 set(CPACK_VERBATIM_VARIABLES ON)

@@ -654,7 +654,7 @@ TEST(Data2srcStreams, StandardInputUnderItsOtherNamesAndADevice) {
          program,
          converted},
         {{"/dev/stdin redirected from the file",
-          {"-c", "'" + program + "' -ab /dev/stdin out.inc <in.bin"}, "", "", 0, "", tool_test::User::caller, limit},
+          {"-c", tool_test::shell_command(program) + " -ab /dev/stdin out.inc <in.bin"}, "", "", 0, "", tool_test::User::caller, limit},
          "/bin/bash",
          converted},
         {{"/dev/null: an empty include file", {"-ab", "/dev/null", "out.inc"}, "", "", 0, "", tool_test::User::caller,
@@ -741,7 +741,7 @@ TEST(Data2srcStreams, AnExistingDestinationIsAskedAboutWhateverTheSource) {
     tool_test::write_file(dir / "logo.bin", source);
     tool_test::write_file(dir / "logo.inc", old_destination);
     ToolCase redirected{"/dev/stdin redirected from the source file",
-                        {"-c", "'" + program + "' -ab /dev/stdin logo.inc <logo.bin"}, "", asked + cancelled, 1, no_answer,
+                        {"-c", tool_test::shell_command(program) + " -ab /dev/stdin logo.inc <logo.bin"}, "", asked + cancelled, 1, no_answer,
                         tool_test::User::caller, limit};
     EXPECT_TRUE(tool_test::matches(redirected, tool_test::run_tool("/bin/bash", redirected, dir.path())));
     EXPECT_EQ(describe(snapshot(dir.path())), describe({{"logo.bin", source}, {"logo.inc", old_destination}}));

@@ -197,6 +197,11 @@ const std::vector<std::pair<std::string, std::string>> alternative_blocks = {
     {"./suite demo    # build the five programs, run them on the bundled samples, show the results",
      "builds into build/ with the tests when GoogleTest is there; Readme.TheSuiteDemoRunsFromAFreshCopy runs "
      "./suite demo, and ./suite test is the run of all these tests"},
+    {"tar -xzf dos-data-tools-0.1.0-linux-$(uname -m).tar.gz",
+     "needs the tarball of ./suite portable; PortableReadme.TheTarballsBlockRunsWordForWord runs it beside the tarball"},
+    {"sudo apt install ./dos-data-tools_0.1.0_arm64.deb",
+     "installs an arm64 package for the whole system; Arm64Package.TheReadmeBlockForTheRaspberryPiRunsOnItsPrograms "
+     "runs the lines after the install on the package's programs under qemu"},
 };
 
 // The README's command blocks that a reader runs at the end, after

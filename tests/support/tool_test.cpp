@@ -79,8 +79,28 @@ constexpr const char* launcher = "";
 constexpr const char* wine_prefix = "";
 #endif
 
+#ifdef ARM64_EMULATOR
+constexpr const char* arm64_emulator = ARM64_EMULATOR;
+constexpr const char* arm64_library_root = ARM64_LIBRARY_ROOT;
+#else
+constexpr const char* arm64_emulator = "";
+constexpr const char* arm64_library_root = "";
+#endif
+
+// Whether the file is an ELF program for arm64 (machine 183, little
+// endian), which this x86-64 system starts only through the emulator.
+bool is_arm64_program(const std::string& program) {
+    std::ifstream file(program, std::ios::binary);
+    std::array<unsigned char, 20> header{};
+    if (!file.read(reinterpret_cast<char*>(header.data()), header.size())) return false;
+    return header[0] == 0x7F && header[1] == 'E' && header[2] == 'L' && header[3] == 'F' && header[18] == 183 &&
+           header[19] == 0;
+}
+
 std::vector<std::string> command_words(const std::string& program, const std::vector<std::string>& args) {
     std::vector<std::string> words{program};
+    if (*arm64_emulator != '\0' && is_arm64_program(program))
+        words.insert(words.begin(), {arm64_emulator, "-L", arm64_library_root});
     if constexpr (host_under_test == Host::windows) {
         // The prefix whose server ./suite started; no messages of Wine's own.
         ::setenv("WINEPREFIX", wine_prefix, 1);
@@ -348,7 +368,7 @@ ToolResult run_with_stream_source(const std::string& program, ToolCase row, cons
     case StreamKind::process_substitution: {
         ScratchDir holder;
         write_file(holder / "bytes", bytes);
-        std::string command = single_quoted(program);
+        std::string command = shell_command(program);
         for (const std::string& arg : row.args)
             command += " " + (arg == "{source}" ? "<(cat " + single_quoted(holder / "bytes") + ")" : single_quoted(arg));
         ToolCase through_bash = row;
