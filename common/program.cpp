@@ -96,7 +96,10 @@ RunEnd end_of_run(Outcome outcome, const PendingFailure& pending, const Options&
     return end;
 }
 
-static int run_to_end(int argc, char** argv, std::string_view program_name, MainFlow main_flow) {
+namespace {
+
+// The whole run, from the command line to its exit status.
+int run_to_end(int argc, char** argv, std::string_view program_name, MainFlow main_flow) {
     dos::start_program();
     const CommandLine command_line = parse_command_line(dos::command_tail(argc, argv));
     const std::vector<std::string> split_words = words_split_apart(dos::command_words(argc, argv));
@@ -120,8 +123,6 @@ static int run_to_end(int argc, char** argv, std::string_view program_name, Main
     for (const std::string& line : end.error_lines) dos::write_diagnostic_line(line);
     return end.status;
 }
-
-namespace {
 
 // The end of a run whose memory could not be had: its report and its line
 // for standard error, put together from fixed text, since no more memory

@@ -294,10 +294,15 @@ TEST(TuneconvSources, ALongFileWhoseSizeReadsZeroGetsTheSizeWarning) {
     ASSERT_GT(cmdline.size(), 65520u);
     ScratchDir dir;
     tool_test::write_file(dir / "cmdline.bin", cmdline);
-    ToolCase from_file{"a regular file of its bytes", {"cmdline.bin", "file.xat"}, "", too_big, 0,
-                       "TUNECONV: cmdline.bin" + not_a_song};
-    EXPECT_TRUE(tool_test::matches(from_file, tool_test::run_tool(program, from_file, dir.path())));
-    ToolCase from_proc{"/proc/self/cmdline", args, "", too_big, 0, "TUNECONV: /proc/self/cmdline" + not_a_song};
+    // Whether the channel warning follows depends on where the program's
+    // path puts the bytes, so the regular file's run gives the messages
+    // that the /proc file's must repeat.
+    const tool_test::ToolResult of_file = tool_test::run_tool(program, {"", {"cmdline.bin", "file.xat"}}, dir.path());
+    ASSERT_EQ(of_file.status, 0) << of_file.errors;
+    ASSERT_EQ(of_file.output.substr(0, too_big.size()), too_big);
+    EXPECT_EQ(of_file.errors, tool_test::in_host_line_ends("TUNECONV: cmdline.bin" + not_a_song));
+    ToolCase from_proc{"/proc/self/cmdline", args, "", of_file.output, 0,
+                       "TUNECONV: /proc/self/cmdline" + not_a_song};
     EXPECT_TRUE(tool_test::matches(from_proc, tool_test::run_tool(program, from_proc, dir.path())));
     const std::string tune = tool_test::read_file(dir / "proc.xat");
     ASSERT_GE(tune.size(), 336u);
