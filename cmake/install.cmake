@@ -56,14 +56,9 @@ endforeach()
 # The CMake package: find_package(DosDataTools) in a project that uses
 # the programs, from an install or from this build tree
 # (-DDosDataTools_DIR=<this build tree>).
-include(CMakePackageConfigHelpers)
-set(dos_tools_cmake_dir ${CMAKE_INSTALL_DATADIR}/cmake/DosDataTools)
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/DosDataToolsConfigVersion.cmake
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+include(${CMAKE_SOURCE_DIR}/cmake/cmake_package.cmake)
+dos_tools_install_cmake_package(${CMAKE_INSTALL_DATADIR}/cmake/DosDataTools)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/DosDataToolsConfig.cmake ${CMAKE_BINARY_DIR}/DosDataToolsConfig.cmake COPYONLY)
-install(EXPORT DosDataToolsTargets NAMESPACE DosDataTools:: DESTINATION ${dos_tools_cmake_dir})
-install(FILES ${CMAKE_SOURCE_DIR}/cmake/DosDataToolsConfig.cmake ${CMAKE_BINARY_DIR}/DosDataToolsConfigVersion.cmake
-        DESTINATION ${dos_tools_cmake_dir})
 export(EXPORT DosDataToolsTargets NAMESPACE DosDataTools:: FILE ${CMAKE_BINARY_DIR}/DosDataToolsTargets.cmake)
 
 dos_tools_compress(${CMAKE_SOURCE_DIR}/packaging/changelog changelog.gz)

@@ -43,12 +43,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/samples/logo.bin ${CMAKE_SOURCE_DIR}/samples/t
 # The CMake package: find_package(DosDataTools) finds cmake/ below a folder
 # on PATH or in CMAKE_PREFIX_PATH; the imported programs are found from
 # where the package file is, so the zip may be unpacked anywhere.
-include(CMakePackageConfigHelpers)
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/DosDataToolsConfigVersion.cmake
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
-install(EXPORT DosDataToolsTargets NAMESPACE DosDataTools:: DESTINATION cmake)
-install(FILES ${CMAKE_SOURCE_DIR}/cmake/DosDataToolsConfig.cmake ${CMAKE_BINARY_DIR}/DosDataToolsConfigVersion.cmake
-        DESTINATION cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/cmake_package.cmake)
+dos_tools_install_cmake_package(cmake)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME dos-data-tools)

@@ -52,7 +52,7 @@ public:
     Writer(const common::IncludeFormat& format, common::ByteSource& source, common::TextSink& destination)
         : format_(format),
           width_(digits_of_largest(format_.size)),
-          element_bytes_(static_cast<std::size_t>(format_.bytes_per_element)),
+          element_bytes_(static_cast<std::size_t>(common::bytes_of(format_.size))),
           frame_{format_.size, format_.line_head, format_.line_end},
           source_(source),
           destination_(destination),

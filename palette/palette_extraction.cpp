@@ -14,7 +14,6 @@ constexpr std::uint64_t plane_count_offset = 28;
 constexpr std::uint64_t first_chunk_offset = 12;  // after FORM, its length and the form type
 constexpr std::size_t chunk_header_size = 8;       // id, big-endian length
 constexpr std::size_t max_colors = 256;
-constexpr std::size_t form_header_size = 12;       // FORM, its length, the form type
 
 using ChunkHeader = std::array<std::byte, chunk_header_size>;
 
@@ -145,7 +144,7 @@ public:
     // Whether the file begins as a picture that is read; read only for
     // the refusal line, once the picture is refused.
     bool begins_as_picture() {
-        std::array<std::byte, form_header_size> start{};
+        std::array<std::byte, first_chunk_offset> start{};
         read_at(0, start, PaletteStep::seek_chunk, PaletteStep::read_chunk);
         return failed() || is_picture_form(start);
     }

@@ -42,7 +42,7 @@ TEST(IncludeCommand, EachPicksASizeStyleAndTexts) {
         EXPECT_EQ(format->directive, row.directive) << row.text;
         EXPECT_EQ(format->line_prefix, row.prefix) << row.text;
         EXPECT_EQ(format->line_suffix, row.suffix) << row.text;
-        EXPECT_EQ(format->bytes_per_element, row.bytes) << row.text;
+        EXPECT_EQ(common::bytes_of(format->size), row.bytes) << row.text;
         EXPECT_EQ(format->holds.smallest, row.smallest) << row.text;
         EXPECT_EQ(format->holds.largest, row.largest) << row.text;
     }

@@ -46,10 +46,8 @@ struct IncludeFormat {
     // or unsigned, in either language.
     std::string_view element_name;
     ValueRange holds;
-    // Made from those by `framed`:
-    int bytes_per_element = 0;  // bytes_of(size)
-    // The frame of a full line as the writers put it: the prefix, and the
-    // suffix with CR LF.
+    // Made from those by `framed`: the frame of a full line as the
+    // writers put it, the prefix, and the suffix with CR LF.
     ShortText line_head{};
     ShortText line_end{};
 };
@@ -62,7 +60,6 @@ constexpr bool holds_all(const IncludeFormat& format, ValueRange values) {
 // A format with what is made from its texts, while compiling: a prefix or
 // suffix too long for its frame does not compile.
 consteval IncludeFormat framed(IncludeFormat format) {
-    format.bytes_per_element = bytes_of(format.size);
     format.line_head = short_text(format.line_prefix);
     format.line_end = short_text(format.line_suffix, "\r\n");
     return format;
