@@ -140,26 +140,33 @@ int memory_stop(std::string_view program_name) {
     return dos::number_of(Failure::out_of_memory);
 }
 
-// Whether the run starts with memory to spare. Where even this little
-// cannot be had, the C++ library could not make its reserve for
-// exceptions before the program started either, and a failure later
-// could not be reported by one: the run ends at once instead. (malloc,
-// since the library's own "nothrow" new throws and catches inside; the
-// volatile keeps the compiler from leaving the probe out.)
-bool memory_to_start_with() {
-    constexpr std::size_t spare = 96 * 1024;
-    void* volatile probe = std::malloc(spare);
-    if (probe == nullptr) return false;
-    std::free(probe);
-    return true;
-}
+// Memory to spare, taken at the start and held to the end of the run.
+// Where even this little cannot be had, the C++ library could not make
+// its reserve for exceptions before the program started either, and a
+// failure later could not be reported by one: the run ends at once
+// instead. Held rather than given back at once, since the C library would
+// hand its pages back to the system and the run's first allocations take
+// them again, a cost at every start. (malloc, since the library's own
+// "nothrow" new throws and catches inside.)
+class MemoryToSpare {
+public:
+    MemoryToSpare() : block_(std::malloc(96 * 1024)) {}
+    ~MemoryToSpare() { std::free(block_); }
+    MemoryToSpare(const MemoryToSpare&) = delete;
+    MemoryToSpare& operator=(const MemoryToSpare&) = delete;
+    bool held() const { return block_ != nullptr; }
+
+private:
+    void* block_;
+};
 
 }  // namespace
 
 // Memory that cannot be had, anywhere in the run, ends it with the
 // run-time error report 203, never with an exception.
 int run_program(int argc, char** argv, std::string_view program_name, MainFlow main_flow) {
-    if (!memory_to_start_with()) return memory_stop(program_name);
+    const MemoryToSpare spare;
+    if (!spare.held()) return memory_stop(program_name);
     try {
         return run_to_end(argc, argv, program_name, main_flow);
     } catch (const std::bad_alloc&) {
