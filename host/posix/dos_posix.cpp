@@ -196,12 +196,17 @@ Result<Handle> open_existing(const std::optional<std::string>& host, Access acce
 // here until the first has closed it (or ended, however it ended), then
 // writes its own whole text. Where the file system offers no lock, the
 // file is written without one. A device or a FIFO is neither locked nor
-// cut.
+// cut. A file that is empty once it is taken (a new one) is not cut: ext4
+// takes cutting a file to nothing as the start of its replacement and
+// writes it all out when it is closed, which made a new file's run up to
+// a third slower.
 Failure take_for_writing(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Failure::none;
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
+    // The size once taken: another run may have written it meanwhile.
+    if (::fstat(fd, &st) == 0 && st.st_size == 0) return Failure::none;
     if (::ftruncate(fd, 0) != 0) return failure_of(errno, "");
     return Failure::none;
 }
